@@ -1,0 +1,16 @@
+#include "QuorvaneApplication.h"
+
+#include "DataError.h"
+#include "Dialogs.h"
+
+bool QuorvaneApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const EDatabaseError& e) {
+        Dialogs::current().error(e.message());
+    } catch (const std::exception& e) {
+        Dialogs::current().error(QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}

@@ -1,0 +1,54 @@
+#include "Dialogs.h"
+
+#include <QApplication>
+#include <QLoggingCategory>
+#include <QMessageBox>
+
+Q_LOGGING_CATEGORY(lcDialogs, "quorvane.dialogs", QtInfoMsg)
+
+namespace {
+
+Dialogs* g_current = nullptr;
+
+} // namespace
+
+void Dialogs::error(const QString& text)
+{
+    message(QApplication::applicationDisplayName(), text, Icon::Error);
+}
+
+Dialogs& Dialogs::current()
+{
+    static ScreenDialogs screen;
+    return g_current ? *g_current : screen;
+}
+
+void Dialogs::setCurrent(Dialogs* dialogs)
+{
+    g_current = dialogs;
+}
+
+void ScreenDialogs::message(const QString& caption, const QString& text, Icon icon)
+{
+    // The log line lets whoever watches the program (a script, a support call) see what the user was told.
+    qCInfo(lcDialogs).noquote() << caption + QStringLiteral(": ") + QString(text).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    QMessageBox::Icon boxIcon = QMessageBox::Information;
+    switch (icon) {
+    case Icon::Information:
+        boxIcon = QMessageBox::Information;
+        break;
+    case Icon::Warning:
+        boxIcon = QMessageBox::Warning;
+        break;
+    case Icon::Question:
+        boxIcon = QMessageBox::Question;
+        break;
+    case Icon::Error:
+        boxIcon = QMessageBox::Critical;
+        break;
+    }
+    QMessageBox box(boxIcon, caption, QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')), QMessageBox::Ok);
+    box.setObjectName(QStringLiteral("systemMessage"));
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
