@@ -1,0 +1,85 @@
+// Start-up to the running event loop (without the splash wait) and shutdown, on the delivered database.
+#include "CryptDataFile.h"
+#include "DatabaseBuilder.h"
+#include "Dialogs.h"
+#include "Program.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+class SilentDialogs : public Dialogs
+{
+public:
+    void message(const QString& caption, const QString& text, Icon) override
+    {
+        qFatal("unexpected message: %s: %s", qPrintable(caption), qPrintable(text));
+    }
+};
+
+struct Folder
+{
+    QTemporaryDir dir;
+    QString dataFile;
+
+    Folder()
+    {
+        const QString plain = dir.filePath(QStringLiteral("delivered.mdb"));
+        DatabaseBuilder::buildDatabase(
+            plain, DatabaseBuilder::referenceCategories(), DatabaseBuilder::referenceMunicipalities());
+        dataFile = dir.filePath(QStringLiteral("qvo.dll"));
+        CryptDataFile(plain, dataFile, QuorvanePassPhrase, true);
+        QFile::remove(plain);
+        QFile::copy(QStringLiteral(KELVOD_PATH), dir.filePath(QStringLiteral("Kelvod.dll")));
+        QFile ini(dir.filePath(QStringLiteral("Quorvane.ini")));
+        ini.open(QIODevice::WriteOnly);
+    }
+};
+
+void BM_StartupAndShutdown(benchmark::State& state)
+{
+    Folder folder;
+    SilentDialogs dialogs;
+    Dialogs::setCurrent(&dialogs);
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        qint64 startNs = 0;
+        qint64 stopNs = 0;
+        Program program(folder.dir.path(), Program::Options{0});
+        QObject::connect(&program, &Program::running, &program, [&] {
+            QTimer::singleShot(0, &program, [&] {
+                startNs = clock.nsecsElapsed();
+                clock.restart();
+                program.mainWindow()->close();
+            });
+        });
+        clock.start();
+        program.run();
+        stopNs = clock.nsecsElapsed();
+        state.SetIterationTime(double(startNs + stopNs) / 1e9);
+        state.counters["startup_ms"] += double(startNs) / 1e6;
+        state.counters["shutdown_ms"] += double(stopNs) / 1e6;
+    }
+    state.counters["startup_ms"] /= double(state.iterations());
+    state.counters["shutdown_ms"] /= double(state.iterations());
+    state.counters["data_file_kb"] = double(QFile(folder.dataFile).size()) / 1024.0;
+    Dialogs::setCurrent(nullptr);
+}
+BENCHMARK(BM_StartupAndShutdown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
