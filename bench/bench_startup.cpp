@@ -30,8 +30,8 @@ struct Folder
     Folder()
     {
         const QString plain = dir.filePath(QStringLiteral("delivered.mdb"));
-        DatabaseBuilder::buildDatabase(
-            plain, DatabaseBuilder::referenceCategories(), DatabaseBuilder::referenceMunicipalities());
+        DatabaseBuilder::buildDatabase(plain, DatabaseBuilder::referenceCategories(),
+                                       DatabaseBuilder::referenceMunicipalities());
         dataFile = dir.filePath(QStringLiteral("qvo.dll"));
         CryptDataFile(plain, dataFile, QuorvanePassPhrase, true);
         QFile::remove(plain);

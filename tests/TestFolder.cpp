@@ -33,8 +33,8 @@ QString TestFolder::plainDatabase()
 {
     static const QString path = [] {
         const QString target = sharedDirPath() + QStringLiteral("/delivered.mdb");
-        DatabaseBuilder::buildDatabase(
-            target, DatabaseBuilder::referenceCategories(), DatabaseBuilder::referenceMunicipalities());
+        DatabaseBuilder::buildDatabase(target, DatabaseBuilder::referenceCategories(),
+                                       DatabaseBuilder::referenceMunicipalities());
         return target;
     }();
     return path;

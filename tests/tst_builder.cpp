@@ -41,8 +41,9 @@ private slots:
         for (int i = 0; i < rows.record().count(); ++i) {
             columns << rows.record().fieldName(i);
         }
-        QCOMPARE(columns, (QStringList{"ID", "DATA", "NOME1", "NOME2", "NOME3", "NOME4", "NOME5", "NOME6", "NOME7",
-                              "NOME8", "NOME9"}));
+        QCOMPARE(columns,
+                 (QStringList{"ID", "DATA", "NOME1", "NOME2", "NOME3", "NOME4", "NOME5", "NOME6", "NOME7", "NOME8",
+                              "NOME9"}));
         QDate expected(year, 1, 1);
         int count = 0;
         while (rows.next()) {

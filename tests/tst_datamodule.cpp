@@ -69,12 +69,15 @@ private slots:
 
     void datasets()
     {
-        QCOMPARE(m_dm->tblFunc.fieldNames(), (QStringList{"ID", "NOME", "CATEGORIA", "MECANOGRAFICO", "SRH", "SERVICO",
-                                                 "DIREITO", "ANO_ANTERIOR", "MARCAR", "Func_Categoria"}));
-        QCOMPARE(m_dm->tblAcessoria.fieldNames(), (QStringList{"ID", "NOME", "CATEGORIA", "MECANOGRAFICO", "SRH",
-                                                      "SERVICO", "DIREITO", "ANO_ANTERIOR", "MARCAR"}));
+        QCOMPARE(m_dm->tblFunc.fieldNames(),
+                 (QStringList{"ID", "NOME", "CATEGORIA", "MECANOGRAFICO", "SRH", "SERVICO", "DIREITO", "ANO_ANTERIOR",
+                              "MARCAR", "Func_Categoria"}));
+        QCOMPARE(m_dm->tblAcessoria.fieldNames(),
+                 (QStringList{"ID", "NOME", "CATEGORIA", "MECANOGRAFICO", "SRH", "SERVICO", "DIREITO", "ANO_ANTERIOR",
+                              "MARCAR"}));
         QCOMPARE(m_dm->tblFerias.fieldNames(),
-            (QStringList{"ID", "DATA", "NOME1", "NOME2", "NOME3", "NOME4", "NOME5", "NOME6", "NOME7", "NOME8", "NOME9"}));
+                 (QStringList{"ID", "DATA", "NOME1", "NOME2", "NOME3", "NOME4", "NOME5", "NOME6", "NOME7", "NOME8",
+                              "NOME9"}));
         QCOMPARE(m_dm->tblCategorias.fieldNames(), (QStringList{"ID", "DESCRICAO"}));
         QCOMPARE(m_dm->tblServico.fieldNames(), (QStringList{"ID", "CONCELHO", "TRIBUNAL", "UNIDADE", "NomeConcelho"}));
         QCOMPARE(m_dm->tblConcelhos.fieldNames(), (QStringList{"ID", "DESIGNACAO"}));
@@ -166,20 +169,23 @@ private slots:
         QTest::addColumn<QStringList>("sql");
         QTest::addColumn<QStringList>("columns");
         QTest::addColumn<int>("rows");
-        const QStringList employeeReport{"ID", "DATA", "NOME1", "NOME2", "NOME3", "NOME4", "NOME5", "NOME6", "NOME7",
-            "NOME8", "NOME9", "ID_1", "NOME", "CATEGORIA", "MECANOGRAFICO", "SRH", "SERVICO", "DIREITO",
-            "ANO_ANTERIOR", "MARCAR", "ID_2", "DESCRICAO"};
-        QTest::newRow("employee, slot 1") << QStringList{"select * from 2024 ano, OFICIAIS_2024 ofi, CATEGORIAS cat",
-            "where ano.NOME1 = ofi.NOME", "and ofi.CATEGORIA = cat.ID", "order by ano.DATA Asc"}
-                                          << employeeReport << 3;
-        QTest::newRow("employee, slot 2") << QStringList{"select * from 2024 ano, OFICIAIS_2024 ofi, CATEGORIAS cat",
-            "where ano.NOME2 = ofi.NOME", "and ofi.CATEGORIA = cat.ID", "order by ano.DATA Asc"}
-                                          << employeeReport << 1;
+        const QStringList employeeReport{"ID",           "DATA",      "NOME1",         "NOME2",    "NOME3",   "NOME4",
+                                         "NOME5",        "NOME6",     "NOME7",         "NOME8",    "NOME9",   "ID_1",
+                                         "NOME",         "CATEGORIA", "MECANOGRAFICO", "SRH",      "SERVICO", "DIREITO",
+                                         "ANO_ANTERIOR", "MARCAR",    "ID_2",          "DESCRICAO"};
+        QTest::newRow("employee, slot 1")
+            << QStringList{"select * from 2024 ano, OFICIAIS_2024 ofi, CATEGORIAS cat", "where ano.NOME1 = ofi.NOME",
+                           "and ofi.CATEGORIA = cat.ID", "order by ano.DATA Asc"}
+            << employeeReport << 3;
+        QTest::newRow("employee, slot 2")
+            << QStringList{"select * from 2024 ano, OFICIAIS_2024 ofi, CATEGORIAS cat", "where ano.NOME2 = ofi.NOME",
+                           "and ofi.CATEGORIA = cat.ID", "order by ano.DATA Asc"}
+            << employeeReport << 1;
         QTest::newRow("service") << QStringList{"select * from SERVIÇO s,CONCELHOS c ", "where s.CONCELHO=c.ID"}
                                  << QStringList{"ID", "CONCELHO", "TRIBUNAL", "UNIDADE", "ID_1", "DESIGNACAO"} << 1;
         QTest::newRow("map") << QStringList{"select * from 2024", "where DATA between #08/05/2024#", "and #08/31/2024#"}
-                             << QStringList{"ID", "DATA", "NOME1", "NOME2", "NOME3", "NOME4", "NOME5", "NOME6", "NOME7",
-                                    "NOME8", "NOME9"}
+                             << QStringList{"ID",    "DATA",  "NOME1", "NOME2", "NOME3", "NOME4",
+                                            "NOME5", "NOME6", "NOME7", "NOME8", "NOME9"}
                              << 27;
     }
 
@@ -215,7 +221,7 @@ private slots:
             }
             const QStringList categories = DatabaseBuilder::referenceCategories();
             QCOMPARE(query.value(0, QStringLiteral("DESCRICAO")).toString(),
-                categories.value(query.value(0, QStringLiteral("CATEGORIA")).toInt() - 1));
+                     categories.value(query.value(0, QStringLiteral("CATEGORIA")).toInt() - 1));
         } else if (columns.contains(QStringLiteral("DESIGNACAO"))) {
             QCOMPARE(query.value(QStringLiteral("DESIGNACAO")).toString(), QStringLiteral("Abrantes"));
             QCOMPARE(query.value(QStringLiteral("ID_1")).toInt(), 1);
@@ -252,9 +258,8 @@ private:
 
     void setSlot(const QDate& day, int slot, const QString& name)
     {
-        m_dm->FDConnection.exec(
-            QStringLiteral("UPDATE \"%1\" SET NOME%2 = ? WHERE DATA = ?").arg(day.year()).arg(slot),
-            {name, day.toString(Qt::ISODate)});
+        m_dm->FDConnection.exec(QStringLiteral("UPDATE \"%1\" SET NOME%2 = ? WHERE DATA = ?").arg(day.year()).arg(slot),
+                                {name, day.toString(Qt::ISODate)});
     }
 
     QString slot(const QDate& day, int slot) const

@@ -183,7 +183,7 @@ private slots:
         categories.setTableName(QStringLiteral("CATEGORIAS"));
         m_func->close();
         m_func->addLookupField({QStringLiteral("Func_Categoria"), 30, QStringLiteral("CATEGORIA"), &categories,
-            QStringLiteral("ID"), QStringLiteral("DESCRICAO")});
+                                QStringLiteral("ID"), QStringLiteral("DESCRICAO")});
         m_func->open();
         m_func->append();
         m_func->setValue(QStringLiteral("NOME"), QStringLiteral("Ana"));
@@ -262,8 +262,8 @@ private:
 
     QVariant storedValue(const QString& name, const QString& field) const
     {
-        QSqlQuery query = m_connection->exec(QStringLiteral("SELECT %1 FROM OFICIAIS_2024 WHERE NOME = ?").arg(field),
-            {name});
+        QSqlQuery query
+            = m_connection->exec(QStringLiteral("SELECT %1 FROM OFICIAIS_2024 WHERE NOME = ?").arg(field), {name});
         return query.next() ? query.value(0) : QVariant();
     }
 

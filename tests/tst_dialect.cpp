@@ -150,7 +150,7 @@ void TestDialect::invalidDate()
         TranslateAccessSql(statement);
         QFAIL("no EDatabaseError");
     } catch (const EDatabaseError& error) {
-        QVERIFY2(error.message().contains(QStringLiteral("date literal"), Qt::CaseInsensitive),
+        QVERIFY2(error.message().contains(QStringLiteral("Data inválida"), Qt::CaseInsensitive),
                  qPrintable(error.message()));
         QCOMPARE(error.statement(), statement);
     }

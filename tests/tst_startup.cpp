@@ -28,7 +28,10 @@ struct Shown
 class ScriptedDialogs : public Dialogs
 {
 public:
-    void message(const QString& caption, const QString& text, Icon icon) override { shown.append({caption, text, icon}); }
+    void message(const QString& caption, const QString& text, Icon icon) override
+    {
+        shown.append({caption, text, icon});
+    }
     QList<Shown> shown;
 };
 
@@ -166,7 +169,7 @@ private slots:
         QCOMPARE(m_dialogs->shown[0].text, text);
         QCOMPARE(m_dialogs->shown[0].icon, Dialogs::Icon::Warning);
         QCOMPARE(QDir(m_folder->file(QStringLiteral("@"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
-            QStringList());
+                 QStringList());
         QCOMPARE(readAll(m_folder->file(QStringLiteral("qvo.dll"))), before);
     }
 
@@ -383,7 +386,7 @@ private slots:
         QCOMPARE(program.exitCode(), 0);
         QVERIFY(!program.readAllStandardError().contains("running"));
         QCOMPARE(QDir(m_folder->file(QStringLiteral("@"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
-            QStringList());
+                 QStringList());
     }
 
     // A crashed run's working database that is damaged is not kept: the data file is decrypted instead.
@@ -423,14 +426,15 @@ private:
     void runProgram(const std::function<void(Program&)>& whileRunning)
     {
         Program program(m_folder->path(), Program::Options{0});
-        connect(&program, &Program::running, &program,
-            [&] { QTimer::singleShot(0, &program, [&] {
+        connect(&program, &Program::running, &program, [&] {
+            QTimer::singleShot(0, &program, [&] {
                 whileRunning(program);
                 // Also when a check inside failed and returned early.
                 if (program.mainWindow()) {
                     program.mainWindow()->close();
                 }
-            }); });
+            });
+        });
         QCOMPARE(program.run(), 0);
     }
 

@@ -24,8 +24,8 @@ int main(int argc, char* argv[])
         return 1;
     }
     try {
-        DatabaseBuilder::buildDataFile(
-            target, DatabaseBuilder::referenceCategories(), DatabaseBuilder::referenceMunicipalities());
+        DatabaseBuilder::buildDataFile(target, DatabaseBuilder::referenceCategories(),
+                                       DatabaseBuilder::referenceMunicipalities());
     } catch (const EDatabaseError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;

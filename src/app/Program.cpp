@@ -172,8 +172,8 @@ bool Program::prepareWorkingDatabase()
     }
     QString error;
     if (!CryptDataFile(dataFile(), workingDatabase(), QuorvanePassPhrase, false, &error)) {
-        warn(QStringLiteral("Não foi possível decifrar o ficheiro qvo.dll.\r%1\r\rO programa vai encerrar.")
-                 .arg(error));
+        warn(
+            QStringLiteral("Não foi possível decifrar o ficheiro qvo.dll.\r%1\r\rO programa vai encerrar.").arg(error));
         return false;
     }
     return true;

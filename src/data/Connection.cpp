@@ -71,8 +71,8 @@ void Connection::open()
     // SQLite opens any file lazily; reading the schema proves it is a database.
     QSqlQuery probe(db);
     if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-        const QString message = probe.lastError().databaseText().isEmpty() ? probe.lastError().text()
-                                                                           : probe.lastError().databaseText();
+        const QString message
+            = probe.lastError().databaseText().isEmpty() ? probe.lastError().text() : probe.lastError().databaseText();
         probe.finish();
         db.close();
         throw EDatabaseError(message);

@@ -74,7 +74,7 @@ void Rc4::apply(char* data, qsizetype length)
 bool CryptDataFile(const QString& sourcePath, const QString& destinationPath, const QString& passPhrase, bool encrypt,
                    QString* error)
 {
-    const QString what = encrypt ? QStringLiteral("encrypt") : QStringLiteral("decrypt");
+    const QString what = encrypt ? QStringLiteral("cifrar") : QStringLiteral("decifrar");
     auto fail = [&](const QString& message) {
         if (error) {
             *error = message;
@@ -84,15 +84,15 @@ bool CryptDataFile(const QString& sourcePath, const QString& destinationPath, co
 
     QFile source(sourcePath);
     if (!source.open(QIODevice::ReadOnly)) {
-        return fail(
-            QStringLiteral("Cannot open %1 to %2 it: %3").arg(nativePath(sourcePath), what, source.errorString()));
+        return fail(QStringLiteral("Não é possível abrir %1 para o %2: %3")
+                        .arg(nativePath(sourcePath), what, source.errorString()));
     }
 
     // QSaveFile writes beside the destination and renames over it only on commit, so a failure below leaves any
     // earlier destination as it was.
     QSaveFile destination(destinationPath);
     if (!destination.open(QIODevice::WriteOnly)) {
-        return fail(QStringLiteral("Cannot create %1 (%2ed copy of %3): %4")
+        return fail(QStringLiteral("Não é possível criar %1 ao %2 %3: %4")
                         .arg(nativePath(destinationPath), what, nativePath(sourcePath), destination.errorString()));
     }
 
@@ -102,7 +102,7 @@ bool CryptDataFile(const QString& sourcePath, const QString& destinationPath, co
         const qint64 read = source.read(block, BlockBytes);
         if (read < 0) {
             destination.cancelWriting();
-            return fail(QStringLiteral("Cannot read %1: %2").arg(nativePath(sourcePath), source.errorString()));
+            return fail(QStringLiteral("Não é possível ler %1: %2").arg(nativePath(sourcePath), source.errorString()));
         }
         if (read == 0) {
             break;
@@ -111,14 +111,15 @@ bool CryptDataFile(const QString& sourcePath, const QString& destinationPath, co
         if (destination.write(block, read) != read) {
             const QString reason = destination.errorString();
             destination.cancelWriting();
-            return fail(QStringLiteral("Cannot write %1: %2").arg(nativePath(destinationPath), reason));
+            return fail(QStringLiteral("Não é possível escrever %1: %2").arg(nativePath(destinationPath), reason));
         }
     }
     source.close();
 
     // commit() flushes, syncs the temporary file to disk (fdatasync on Linux) and only then renames it.
     if (!destination.commit()) {
-        return fail(QStringLiteral("Cannot save %1: %2").arg(nativePath(destinationPath), destination.errorString()));
+        return fail(QStringLiteral("Não é possível guardar %1: %2")
+                        .arg(nativePath(destinationPath), destination.errorString()));
     }
     return true;
 }

@@ -28,4 +28,4 @@ private:
 // and then renamed over it, so a failure leaves any earlier destination untouched. Returns false with a message
 // in *error when a file cannot be read or written.
 bool CryptDataFile(const QString& sourcePath, const QString& destinationPath, const QString& passPhrase, bool encrypt,
-    QString* error = nullptr);
+                   QString* error = nullptr);

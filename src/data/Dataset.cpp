@@ -30,8 +30,8 @@ Dataset::Dataset(Connection& connection, const QString& name, QObject* parent)
 void Dataset::setTableName(const QString& tableName)
 {
     if (isOpen()) {
-        throw EDatabaseError(QStringLiteral("%1: não se pode mudar a tabela com o conjunto de dados aberto.")
-                                 .arg(objectName()));
+        throw EDatabaseError(
+            QStringLiteral("%1: não se pode mudar a tabela com o conjunto de dados aberto.").arg(objectName()));
     }
     QString name = tableName.trimmed();
     if (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']'))) {
@@ -293,8 +293,8 @@ QVariant Dataset::value(const QString& field) const
         // The lookup source is not open yet: read the one value straight from its table.
         QSqlQuery query = m_connection.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
                                                 .arg(Schema::quoteIdentifier(lookup.lookupResultField),
-                                                    source.sqlTable(), Schema::quoteIdentifier(lookup.lookupKeyField)),
-            {key});
+                                                     source.sqlTable(), Schema::quoteIdentifier(lookup.lookupKeyField)),
+                                            {key});
         return query.next() ? query.value(0) : QVariant();
     }
     throw EDatabaseError(QStringLiteral("%1: campo %2 não encontrado.").arg(objectName(), field));
@@ -333,8 +333,8 @@ QVariant Dataset::toStorage(const FieldDef& field, const QVariant& value) const
         return {};
     }
     if (field.kind == FieldKind::Date) {
-        const QDate date = value.typeId() == QMetaType::QDate ? value.toDate()
-                                                                : QDate::fromString(value.toString(), Qt::ISODate);
+        const QDate date
+            = value.typeId() == QMetaType::QDate ? value.toDate() : QDate::fromString(value.toString(), Qt::ISODate);
         return date.isValid() ? QVariant(date.toString(Qt::ISODate)) : QVariant();
     }
     return value;
@@ -352,8 +352,8 @@ void Dataset::setValue(const QString& field, const QVariant& newValue)
     }
     const FieldDef& def = m_fields[index];
     QVariant stored;
-    const bool empty = newValue.isNull() || (newValue.typeId() == QMetaType::QString && newValue.toString().isEmpty()
-                                                && def.kind != FieldKind::Text);
+    const bool empty = newValue.isNull()
+        || (newValue.typeId() == QMetaType::QString && newValue.toString().isEmpty() && def.kind != FieldKind::Text);
     if (!empty) {
         switch (def.kind) {
         case FieldKind::Text:
@@ -377,9 +377,9 @@ void Dataset::setValue(const QString& field, const QVariant& newValue)
             bool ok = false;
             const qlonglong number = newValue.toString().trimmed().toLongLong(&ok);
             const qlonglong low = def.kind == FieldKind::Int16 ? std::numeric_limits<qint16>::min()
-                                                                : std::numeric_limits<qint32>::min();
+                                                               : std::numeric_limits<qint32>::min();
             const qlonglong high = def.kind == FieldKind::Int16 ? std::numeric_limits<qint16>::max()
-                                                                 : std::numeric_limits<qint32>::max();
+                                                                : std::numeric_limits<qint32>::max();
             if (!ok || number < low || number > high) {
                 throw EDatabaseError(QStringLiteral("'%1' não é um valor válido para o campo %2. "
                                                     "O intervalo permitido é de %3 a %4.")
@@ -446,9 +446,9 @@ void Dataset::post()
     QVariantList row = m_buffer;
     if (inserting) {
         QStringList marks(columns.size(), QStringLiteral("?"));
-        QSqlQuery query = m_connection.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                                .arg(sqlTable(), columns.join(QStringLiteral(", ")),
-                                                    marks.join(QStringLiteral(", "))),
+        QSqlQuery query = m_connection.exec(
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(sqlTable(), columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
             values);
         if (m_fields[idIndex].kind == FieldKind::AutoInc) {
             row[idIndex] = query.lastInsertId().toInt();
@@ -502,7 +502,7 @@ void Dataset::remove()
         throw EDatabaseError(QStringLiteral("%1: não há nenhum registo para eliminar.").arg(objectName()));
     }
     m_connection.exec(QStringLiteral("DELETE FROM %1 WHERE \"ID\" = ?").arg(sqlTable()),
-        {row->at(fieldIndex(QStringLiteral("ID")))});
+                      {row->at(fieldIndex(QStringLiteral("ID")))});
     m_rows.removeAt(m_current);
     if (m_current >= m_rows.size()) {
         m_current = int(m_rows.size()) - 1;

@@ -16,8 +16,7 @@ class Dataset : public QObject
     Q_OBJECT
 
 public:
-    enum class State
-    {
+    enum class State {
         Inactive,
         Browse,
         Edit,

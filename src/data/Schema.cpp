@@ -25,15 +25,9 @@ QString slotColumn(int slot)
 QList<FieldDef> employeeFields()
 {
     return {
-        {"ID", FieldKind::AutoInc},
-        {"NOME", FieldKind::Text, NameSize},
-        {"CATEGORIA", FieldKind::Int32},
-        {"MECANOGRAFICO", FieldKind::Int32},
-        {"SRH", FieldKind::Int32},
-        {"SERVICO", FieldKind::Int16},
-        {"DIREITO", FieldKind::Int16},
-        {"ANO_ANTERIOR", FieldKind::Int16},
-        {"MARCAR", FieldKind::Int16},
+        {"ID", FieldKind::AutoInc},          {"NOME", FieldKind::Text, NameSize}, {"CATEGORIA", FieldKind::Int32},
+        {"MECANOGRAFICO", FieldKind::Int32}, {"SRH", FieldKind::Int32},           {"SERVICO", FieldKind::Int16},
+        {"DIREITO", FieldKind::Int16},       {"ANO_ANTERIOR", FieldKind::Int16},  {"MARCAR", FieldKind::Int16},
     };
 }
 
@@ -109,7 +103,7 @@ QString createTableSql(const QString& table, const QList<FieldDef>& fields)
             // CATEGORIAS.ID is a key the builder fills itself.
             columns << name
                     + (field.name == QLatin1String("ID") ? QStringLiteral(" INTEGER PRIMARY KEY")
-                                                          : QStringLiteral(" INTEGER"));
+                                                         : QStringLiteral(" INTEGER"));
             break;
         case FieldKind::Text:
             columns << QStringLiteral("%1 TEXT CHECK (length(%1) <= %2)").arg(name).arg(field.size);

@@ -7,8 +7,7 @@
 // Table and column names, kinds and sizes, kept in one place for the data module, the datasets and the builder.
 namespace Schema {
 
-enum class FieldKind
-{
+enum class FieldKind {
     AutoInc, // integer key filled by the engine
     Int16,
     Int32,

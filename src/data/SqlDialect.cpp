@@ -140,7 +140,7 @@ QString dateLiteral(QStringView literal, const QString& statement)
         date = QDate(year, month, day);
     }
     if (!date.isValid())
-        throw EDatabaseError(QStringLiteral("Invalid date literal %1").arg(literal), statement);
+        throw EDatabaseError(QStringLiteral("Data inválida na instrução SQL: %1").arg(literal), statement);
     return u'\'' + date.toString(u"yyyy-MM-dd") + u'\'';
 }
 

@@ -30,13 +30,13 @@ TdlgDM1::TdlgDM1(const QString& programFolder, ErrorReporter reportError, QObjec
     // The year datasets get their table names from the pages; their fields are fixed here.
     tblFunc.setFields(Schema::employeeFields());
     tblFunc.addLookupField({QStringLiteral("Func_Categoria"), 30, QStringLiteral("CATEGORIA"), &tblCategorias,
-        QStringLiteral("ID"), QStringLiteral("DESCRICAO")});
+                            QStringLiteral("ID"), QStringLiteral("DESCRICAO")});
     tblAcessoria.setFields(Schema::employeeFields());
     tblFerias.setFields(Schema::dayFields());
     tblCategorias.setTableName(Schema::Categories);
     tblServico.setTableName(QStringLiteral("[SERVIÇO]"));
     tblServico.addLookupField({QStringLiteral("NomeConcelho"), 50, QStringLiteral("CONCELHO"), &tblConcelhos,
-        QStringLiteral("ID"), QStringLiteral("DESIGNACAO")});
+                               QStringLiteral("ID"), QStringLiteral("DESIGNACAO")});
     tblConcelhos.setTableName(Schema::Municipalities);
 
     connect(&tblFunc, &Dataset::beforeEdit, this, &TdlgDM1::tblFuncBeforeEdit);

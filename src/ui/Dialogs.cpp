@@ -31,7 +31,8 @@ void Dialogs::setCurrent(Dialogs* dialogs)
 void ScreenDialogs::message(const QString& caption, const QString& text, Icon icon)
 {
     // The log line lets whoever watches the program (a script, a support call) see what the user was told.
-    qCInfo(lcDialogs).noquote() << caption + QStringLiteral(": ") + QString(text).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    qCInfo(lcDialogs).noquote() << caption + QStringLiteral(": ")
+            + QString(text).replace(QLatin1Char('\r'), QLatin1Char(' '));
     QMessageBox::Icon boxIcon = QMessageBox::Information;
     switch (icon) {
     case Icon::Information:

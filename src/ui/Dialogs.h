@@ -6,8 +6,7 @@
 class Dialogs
 {
 public:
-    enum class Icon
-    {
+    enum class Icon {
         Information,
         Warning,
         Question,
