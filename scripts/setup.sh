@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
-    cmake g++ make clang
+    cmake g++ make
     qt6-base-dev libqt6sql6-sqlite
     libbenchmark-dev libssl-dev
     xvfb xauth
