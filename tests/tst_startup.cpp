@@ -189,28 +189,40 @@ private slots:
     }
 
     // A data file that does not decrypt to a database: the error box, the main window, and the file untouched.
+    void damagedDataFile_data()
+    {
+        QTest::addColumn<QString>("otherPassPhrase"); // empty: bytes that were never a database
+        QTest::newRow("damaged") << QString();
+        QTest::newRow("other pass phrase") << QStringLiteral("Outra-frase#Ferias-Judiciais/Unidade:Org02ªº");
+    }
+
     void damagedDataFile()
     {
+        QFETCH(QString, otherPassPhrase);
         completeFolder();
-        QFile damaged(m_folder->file(QStringLiteral("qvo.dll")));
-        QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QByteArray noise(20000, '\0');
-        for (int i = 0; i < noise.size(); ++i) {
-            noise[i] = char((i * 7919) % 251);
+        const QString dataFile = m_folder->file(QStringLiteral("qvo.dll"));
+        if (otherPassPhrase.isEmpty()) {
+            QFile damaged(dataFile);
+            QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QByteArray noise(20000, '\0');
+            for (int i = 0; i < noise.size(); ++i) {
+                noise[i] = char((i * 7919) % 251);
+            }
+            damaged.write(noise);
+        } else {
+            QVERIFY(CryptDataFile(TestFolder::plainDatabase(), dataFile, otherPassPhrase, true));
         }
-        damaged.write(noise);
-        damaged.close();
+        const QByteArray before = readAll(dataFile);
         bool ran = false;
         runProgram([&](Program& program) {
             ran = true;
             QVERIFY(!program.dataModule()->connected());
-            program.mainWindow()->close();
         });
         QVERIFY(ran);
         QCOMPARE(m_dialogs->shown.size(), 1);
         QVERIFY(m_dialogs->shown[0].text.startsWith(QStringLiteral("Erro: ")));
         QCOMPARE(m_dialogs->shown[0].icon, Dialogs::Icon::Error);
-        QCOMPARE(readAll(m_folder->file(QStringLiteral("qvo.dll"))), noise);
+        QCOMPARE(readAll(dataFile), before);
         QVERIFY(!QFile::exists(m_folder->file(QStringLiteral("@"))));
     }
 
@@ -305,26 +317,34 @@ private slots:
         QVERIFY(!QFile::exists(m_folder->file(QStringLiteral("@"))));
     }
 
-    // Leftovers of a killed run: a stale, older working database and its journal are replaced by the data file.
+    // The real program over the leftovers of a killed run: an older working database and a stale journal are
+    // replaced by the decrypted data file, and the folder is made private again.
     void leftoverWorkingFolder()
     {
         completeFolder();
-        QDir().mkpath(m_folder->file(QStringLiteral("@")));
-        for (const QString& name : {QStringLiteral("qvo.mdb"), QStringLiteral("qvo.mdb-journal")}) {
-            QFile stale(m_folder->file(QStringLiteral("@/") + name));
-            QVERIFY(stale.open(QIODevice::WriteOnly));
-            stale.write("stale");
-            stale.close();
-            backdate(stale.fileName(), 2 * 86400);
+        m_folder->decryptWorkingDatabase();
+        {
+            Connection earlier;
+            earlier.params << QStringLiteral("Database=") + m_folder->workingDatabase();
+            earlier.open();
+            earlier.exec(QStringLiteral("INSERT INTO OFICIAIS_2024 (NOME) VALUES ('Antigo')"));
         }
+        QFile journal(m_folder->workingDatabase() + QStringLiteral("-journal"));
+        QVERIFY(journal.open(QIODevice::WriteOnly));
+        journal.write("stale");
+        journal.close();
+        backdate(journal.fileName(), 2 * 86400);
+        backdate(m_folder->workingDatabase(), 2 * 86400);
         QFile::setPermissions(m_folder->file(QStringLiteral("@")), QFile::Permissions(0x7777));
-        runProgram([&](Program& program) {
-            QVERIFY(program.dataModule()->connected());
-            QVERIFY(!QFile::exists(program.workingDatabase() + QStringLiteral("-journal")));
-            QCOMPARE(modeOf(program.workingFolder()), 0700u);
-            program.mainWindow()->close();
-        });
-        QVERIFY(m_dialogs->shown.isEmpty());
+
+        QProcess program;
+        startRealProgram(program);
+        QVERIFY(waitForOutput(program, "quorvane.program: running"));
+        QVERIFY(!journal.exists());
+        QCOMPARE(modeOf(m_folder->file(QStringLiteral("@"))), 0700u);
+        ::kill(program.processId(), SIGTERM);
+        QVERIFY(program.waitForFinished(20000));
+        QVERIFY(!QFile::exists(m_folder->file(QStringLiteral("@"))));
         QCOMPARE(employeesIn(m_folder->file(QStringLiteral("qvo.dll"))), QStringList());
     }
 
