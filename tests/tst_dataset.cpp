@@ -70,18 +70,20 @@ private slots:
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QVariant>("input");
-        QTest::addColumn<QVariant>("stored"); // invalid: refused
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<bool>("refused");
         QTest::newRow("name cut to 22") << "NOME" << QVariant(QStringLiteral("Maria da Conceição Albuquerque"))
-                                        << QVariant(QStringLiteral("Maria da Conceição Alb"));
+                                        << QVariant(QStringLiteral("Maria da Conceição Alb")) << false;
         QTest::newRow("quote in name") << "NOME" << QVariant(QStringLiteral("D'Almeida"))
-                                       << QVariant(QStringLiteral("D'Almeida"));
-        QTest::newRow("16-bit top") << "SERVICO" << QVariant(32767) << QVariant(32767);
-        QTest::newRow("16-bit over") << "SERVICO" << QVariant(32768) << QVariant();
-        QTest::newRow("16-bit under") << "DIREITO" << QVariant(-32769) << QVariant();
-        QTest::newRow("32-bit") << "MECANOGRAFICO" << QVariant(2000000000) << QVariant(2000000000);
-        QTest::newRow("32-bit over") << "SRH" << QVariant(qlonglong(3000000000)) << QVariant();
-        QTest::newRow("letters") << "SRH" << QVariant(QStringLiteral("12a")) << QVariant();
-        QTest::newRow("digit text") << "SRH" << QVariant(QStringLiteral(" 42")) << QVariant(42);
+                                       << QVariant(QStringLiteral("D'Almeida")) << false;
+        QTest::newRow("empty text") << "NOME" << QVariant(QString()) << QVariant() << false;
+        QTest::newRow("16-bit top") << "SERVICO" << QVariant(32767) << QVariant(32767) << false;
+        QTest::newRow("16-bit over") << "SERVICO" << QVariant(32768) << QVariant() << true;
+        QTest::newRow("16-bit under") << "DIREITO" << QVariant(-32769) << QVariant() << true;
+        QTest::newRow("32-bit") << "MECANOGRAFICO" << QVariant(2000000000) << QVariant(2000000000) << false;
+        QTest::newRow("32-bit over") << "SRH" << QVariant(qlonglong(3000000000)) << QVariant() << true;
+        QTest::newRow("letters") << "SRH" << QVariant(QStringLiteral("12a")) << QVariant() << true;
+        QTest::newRow("digit text") << "SRH" << QVariant(QStringLiteral(" 42")) << QVariant(42) << false;
     }
 
     void fieldRules()
@@ -89,9 +91,10 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QVariant, input);
         QFETCH(QVariant, stored);
+        QFETCH(bool, refused);
         m_func->append();
         m_func->setValue(QStringLiteral("NOME"), QStringLiteral("X"));
-        if (!stored.isValid()) {
+        if (refused) {
             QVERIFY_THROWS_EXCEPTION(EDatabaseError, m_func->setValue(field, input));
             QCOMPARE(m_func->state(), Dataset::State::Insert);
             return;
@@ -100,8 +103,9 @@ private slots:
         m_func->post();
         m_func->close();
         m_func->open();
-        QVERIFY(m_func->locate(field, stored));
+        m_func->last();
         QCOMPARE(m_func->value(field), stored);
+        QCOMPARE(m_func->value(field).isNull(), stored.isNull());
     }
 
     // Moving stores what was typed: a changed row is posted, an untouched new row is dropped.

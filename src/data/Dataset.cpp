@@ -352,8 +352,8 @@ void Dataset::setValue(const QString& field, const QVariant& newValue)
     }
     const FieldDef& def = m_fields[index];
     QVariant stored;
-    const bool empty = newValue.isNull()
-        || (newValue.typeId() == QMetaType::QString && newValue.toString().isEmpty() && def.kind != FieldKind::Text);
+    // An empty text is stored as no value, so an empty name slot is one thing only.
+    const bool empty = newValue.isNull() || (newValue.typeId() == QMetaType::QString && newValue.toString().isEmpty());
     if (!empty) {
         switch (def.kind) {
         case FieldKind::Text:
