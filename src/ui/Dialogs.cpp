@@ -1,6 +1,9 @@
 #include "Dialogs.h"
 
+#include "TmgDlg.h"
+
 #include <QApplication>
+#include <QDialog>
 #include <QLoggingCategory>
 #include <QMessageBox>
 
@@ -52,4 +55,19 @@ void ScreenDialogs::message(const QString& caption, const QString& text, Icon ic
     box.setObjectName(QStringLiteral("systemMessage"));
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+Dialogs::Button ScreenDialogs::ask(const QString& caption, const QString& text, Icon icon, const QList<Button>& buttons,
+    int defaultIndex, QWidget* parent)
+{
+    qCInfo(lcDialogs).noquote() << caption + QStringLiteral(": ")
+            + QString(text).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    TmgDlg box(caption, text, icon, buttons, defaultIndex, parent);
+    box.exec();
+    return box.pressed();
+}
+
+int ScreenDialogs::exec(QDialog& dialog)
+{
+    return dialog.exec();
 }
