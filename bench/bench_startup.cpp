@@ -20,6 +20,13 @@ public:
     {
         qFatal("unexpected message: %s: %s", qPrintable(caption), qPrintable(text));
     }
+    Button ask(const QString& caption, const QString& text, Icon icon, const QList<Button>&, int,
+               QWidget* = nullptr) override
+    {
+        message(caption, text, icon);
+        return Button::None;
+    }
+    int exec(QDialog&) override { return 0; }
 };
 
 struct Folder

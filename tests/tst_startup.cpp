@@ -32,6 +32,13 @@ public:
     {
         shown.append({caption, text, icon});
     }
+    Button ask(const QString& caption, const QString& text, Icon icon, const QList<Button>&, int,
+               QWidget* = nullptr) override
+    {
+        shown.append({caption, text, icon});
+        return Button::None;
+    }
+    int exec(QDialog&) override { return 0; } // the tips at start are closed at once
     QList<Shown> shown;
 };
 
@@ -89,6 +96,7 @@ unsigned modeOf(const QString& path)
 
 void addEmployee(TdlgDM1& dm, const QString& name)
 {
+    dm.tblFunc.close();
     dm.tblFunc.setTableName(QStringLiteral("OFICIAIS_2024"));
     dm.tblFunc.open();
     dm.tblFunc.append();
@@ -126,7 +134,7 @@ private slots:
             ran = true;
             workingMode = modeOf(program.workingFolder());
             QVERIFY(QFile::exists(program.workingDatabase()));
-            QCOMPARE(program.mainWindow()->windowTitle(), QStringLiteral("Quorvane"));
+            QCOMPARE(program.mainWindow()->windowTitle(), QStringLiteral("Quorvane - Apresentação"));
             addEmployee(*program.dataModule(), QStringLiteral("D'Almeida"));
             program.mainWindow()->close();
         });
@@ -306,8 +314,7 @@ private slots:
         m_dialogs->shown.clear();
         QStringList seen;
         runProgram([&](Program& program) {
-            program.dataModule()->tblFunc.setTableName(QStringLiteral("OFICIAIS_2024"));
-            program.dataModule()->tblFunc.open();
+            program.dataModule()->tblFunc.first();
             seen << program.dataModule()->tblFunc.text(QStringLiteral("NOME"));
             program.mainWindow()->close();
         });

@@ -8,6 +8,8 @@
 #include "ProgramFolder.h"
 #include "TerminationSignals.h"
 #include "udlgDM1.h"
+#include "udlgMain.h"
+#include "udlgSplash.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -16,7 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QMainWindow>
 #include <QSqlQuery>
 #include <QTimer>
 
@@ -191,7 +192,9 @@ void Program::splashWait()
     if (m_options.splashMs <= 0 || m_terminated) {
         return;
     }
-    // The loop keeps painting and timers alive; terminate() ends it early.
+    // The loop keeps the splash painted and its timer alive; terminate() ends it early.
+    TdlgSplash splash;
+    splash.show();
     QEventLoop wait;
     QTimer::singleShot(m_options.splashMs, &wait, &QEventLoop::quit);
     wait.exec();
@@ -199,11 +202,8 @@ void Program::splashWait()
 
 void Program::createMainWindow()
 {
-    auto* window = new QMainWindow;
-    window->setObjectName(QStringLiteral("dlgMain"));
-    window->setWindowTitle(QStringLiteral("Quorvane"));
-    window->resize(856, 683);
-    window->setAttribute(Qt::WA_QuitOnClose);
+    auto* window = new TdlgMain(*m_dataModule, m_folder);
+    connect(window, &TdlgMain::terminateRequested, this, &Program::terminate);
     m_mainWindow = window;
     window->show();
 }

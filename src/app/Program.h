@@ -1,9 +1,10 @@
 #pragma once
 
+#include "udlgMain.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 class TdlgDM1;
 
 // The program's start and end: the working folder, the checks, the decrypted working database, the data
@@ -32,7 +33,7 @@ public:
     // Edits not yet posted are abandoned.
     void terminate();
 
-    QWidget* mainWindow() const { return m_mainWindow; }
+    TdlgMain* mainWindow() const { return m_mainWindow; }
     TdlgDM1* dataModule() const { return m_dataModule; }
 
     QString workingFolder() const;
@@ -62,5 +63,5 @@ private:
     bool m_stopped = false;
     bool m_databaseOpened = false;
     TdlgDM1* m_dataModule = nullptr;
-    QPointer<QWidget> m_mainWindow;
+    QPointer<TdlgMain> m_mainWindow;
 };

@@ -12,13 +12,20 @@ class TmgDlg : public QDialog
 
 public:
     TmgDlg(const QString& caption, const QString& text, Dialogs::Icon icon, const QList<Dialogs::Button>& buttons,
-        int defaultIndex, QWidget* parent = nullptr);
+           int defaultIndex, QWidget* parent = nullptr);
 
     // The button that closed the box; None when it was closed some other way.
     Dialogs::Button pressed() const { return m_pressed; }
+    Dialogs::Icon icon() const { return m_icon; }
 
     static QString captionOf(Dialogs::Button button);
 
+public slots:
+    // Escape and the close button: "Cancelar" when the box shows it, as Windows answers IDCANCEL there.
+    void reject() override;
+
 private:
+    Dialogs::Icon m_icon;
+    bool m_hasCancel = false;
     Dialogs::Button m_pressed = Dialogs::Button::None;
 };
