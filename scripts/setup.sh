@@ -5,7 +5,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
     cmake g++ make
-    qt6-base-dev libqt6sql6-sqlite qt6-svg-dev fonts-dejavu-core
+    qt6-base-dev libqt6sql6-sqlite qt6-svg-dev fonts-dejavu-core fonts-liberation
     libbenchmark-dev libssl-dev
     xvfb xauth
 )

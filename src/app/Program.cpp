@@ -5,6 +5,7 @@
 #include "DataError.h"
 #include "Dialogs.h"
 #include "Entitlement.h"
+#include "Fonts.h"
 #include "ProgramFolder.h"
 #include "TerminationSignals.h"
 #include "udlgDM1.h"
@@ -85,6 +86,7 @@ int Program::run()
 
     ProgramFolder = m_folder;
     QCoreApplication::setApplicationName(QStringLiteral("Quorvane"));
+    InstallFontSubstitutes();
 
     if (!prepareWorkingFolder()) {
         return 0;

@@ -184,7 +184,7 @@ TdlgAbout::TdlgAbout(QWidget* parent)
     RichEdit->setUndoRedoEnabled(false);
     // Read-only first: it resets the interaction flags. Keyboard selection keeps the notes copyable.
     RichEdit->setReadOnly(true);
-    RichEdit->setTextInteractionFlags(Qt::TextEditorInteraction);
+    RichEdit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     RichEdit->setCursorWidth(0);
     QPalette face = RichEdit->palette();
     face.setColor(QPalette::Base, face.color(QPalette::Button));

@@ -12,8 +12,7 @@ class TPicture : public QWidget
     Q_OBJECT
 
 public:
-    enum class Fit
-    {
+    enum class Fit {
         Stretch, // fills the widget, ignoring the picture's proportions
         Centre, // keeps the picture's own size, centred
     };
