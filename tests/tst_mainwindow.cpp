@@ -439,6 +439,21 @@ private slots:
         QCOMPARE(m_dm->tblFunc.intValue(QStringLiteral("SERVICO")), 20);
     }
 
+    void yearWithoutTables()
+    {
+        m_dm->FDConnection.exec(QStringLiteral("DROP TABLE OFICIAIS_2027"));
+        openWindow();
+        auto* presentation = qobject_cast<TdlgApresenta*>(m_main->currentPage());
+        chooseYear(presentation, QStringLiteral("2027"));
+        QCOMPARE(m_main->planningYear(), QStringLiteral("2027"));
+        QCOMPARE(m_dialogs->asked.size(), 1);
+        QCOMPARE(m_dialogs->asked[0].icon, Dialogs::Icon::Error);
+        QVERIFY(m_dialogs->asked[0].text.contains(QStringLiteral("OFICIAIS_2027")));
+        QVERIFY(!m_dm->tblFunc.isOpen());
+        chooseYear(presentation, QStringLiteral("2028"));
+        QVERIFY(m_dm->tblFunc.isOpen());
+    }
+
     void yearPromptDoesNotChangeYear()
     {
         openWindow();

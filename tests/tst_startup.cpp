@@ -194,6 +194,7 @@ private slots:
         QCOMPARE(m_dialogs->shown.size(), 1);
         QCOMPARE(m_dialogs->shown[0].caption, QStringLiteral("Atenção"));
         QCOMPARE(m_dialogs->shown[0].text, SettingsMissing);
+        QVERIFY(QFile::exists(m_folder->file(QStringLiteral("Quorvane.ini")))); // written at exit
     }
 
     // A data file that does not decrypt to a database: the error box, the main window, and the file untouched.

@@ -58,7 +58,7 @@ void ScreenDialogs::message(const QString& caption, const QString& text, Icon ic
 }
 
 Dialogs::Button ScreenDialogs::ask(const QString& caption, const QString& text, Icon icon, const QList<Button>& buttons,
-    int defaultIndex, QWidget* parent)
+                                   int defaultIndex, QWidget* parent)
 {
     qCInfo(lcDialogs).noquote() << caption + QStringLiteral(": ")
             + QString(text).replace(QLatin1Char('\r'), QLatin1Char(' '));

@@ -10,8 +10,7 @@ class QWidget;
 class Dialogs
 {
 public:
-    enum class Icon
-    {
+    enum class Icon {
         Information,
         Warning,
         Question, // confirmation
@@ -19,8 +18,7 @@ public:
     };
 
     // The buttons of the program's message box, by their captions.
-    enum class Button
-    {
+    enum class Button {
         None, // the box was closed without a button
         Sim,
         Nao,
@@ -34,7 +32,7 @@ public:
     virtual void message(const QString& caption, const QString& text, Icon icon) = 0;
     // The program's message box: the buttons in the order given, the default one by its index among them.
     virtual Button ask(const QString& caption, const QString& text, Icon icon, const QList<Button>& buttons,
-        int defaultIndex, QWidget* parent = nullptr)
+                       int defaultIndex, QWidget* parent = nullptr)
         = 0;
     // Runs a dialog of the program modally and returns its result.
     virtual int exec(QDialog& dialog) = 0;
@@ -53,6 +51,6 @@ class ScreenDialogs : public Dialogs
 public:
     void message(const QString& caption, const QString& text, Icon icon) override;
     Button ask(const QString& caption, const QString& text, Icon icon, const QList<Button>& buttons, int defaultIndex,
-        QWidget* parent = nullptr) override;
+               QWidget* parent = nullptr) override;
     int exec(QDialog& dialog) override;
 };

@@ -102,6 +102,7 @@ TdlgApresenta::TdlgApresenta(TdlgMain& main, QWidget* parent)
         // Three columns, filled top to bottom.
         colourGrid->addWidget(option, i % 2, i / 2);
     }
+    JvLabel2->setBuddy(colourOptions->button(0));
     connect(colourOptions, &QButtonGroup::idClicked, this, &TdlgApresenta::LMDRGColorClick);
 
     LMDsbClose = new QPushButton(QStringLiteral("Fechar"), this);
@@ -183,10 +184,16 @@ void TdlgApresenta::LMDComboBoxChange(int index)
     const QString year = LMDComboBox->itemText(index);
     TdlgDM1& dm = m_main.dm();
     m_main.setPlanningYear(year);
-    dm.tblFunc.close();
-    dm.tblFunc.setTableName(QStringLiteral("OFICIAIS_") + year);
-    dm.tblFunc.open(); // a year without tables: the engine's error reaches the standard error box
-    dm.tblFunc.first();
+    try {
+        dm.tblFunc.close();
+        dm.tblFunc.setTableName(QStringLiteral("OFICIAIS_") + year);
+        dm.tblFunc.open();
+        dm.tblFunc.first();
+    } catch (const EDatabaseError& e) {
+        // A year without its tables: the label shows it all the same, and the program goes on.
+        Dialogs::current().error(e.message());
+        return;
+    }
 
     if (index != ii + 1 || !dm.tblAcessoria.isOpen() || dm.tblAcessoria.isEmpty() || !dm.tblFunc.isEmpty()) {
         return;
