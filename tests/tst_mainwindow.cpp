@@ -18,6 +18,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTabBar>
+#include <QTextBrowser>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -114,7 +115,13 @@ private slots:
         QCOMPARE(m_main->windowTitle(), QStringLiteral("Quorvane - Apresentação"));
         QVERIFY(m_main->PageControl->isHidden());
         QPointer<QWidget> first = m_main->currentPage();
-        QVERIFY(qobject_cast<TdlgApresenta*>(first));
+        auto* presentation = qobject_cast<TdlgApresenta*>(first);
+        QVERIFY(presentation);
+        QVERIFY(presentation->RichEdit->toPlainText().startsWith(
+            QStringLiteral("Com este programa pode fazer a gestão das férias judiciais")));
+        QCOMPARE(presentation->RichEdit->toPlainText().count(QLatin1Char('\n')), 3); // four paragraphs
+        QVERIFY(presentation->RichEdit->isReadOnly());
+        QCOMPARE(presentation->RichEdit->cursorWidth(), 0); // no caret in the read-only text
 
         click(Home); // the page already shown: nothing happens
         QCOMPARE(m_main->currentPage(), first.data());
