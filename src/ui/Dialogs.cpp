@@ -13,6 +13,13 @@ namespace {
 
 Dialogs* g_current = nullptr;
 
+// The log line lets whoever watches the program (a script, a support call) see what the user was told.
+void logShown(const QString& caption, const QString& text)
+{
+    qCInfo(lcDialogs).noquote() << caption + QStringLiteral(": ")
+            + QString(text).replace(QLatin1Char('\r'), QLatin1Char(' '));
+}
+
 } // namespace
 
 void Dialogs::error(const QString& text)
@@ -33,9 +40,7 @@ void Dialogs::setCurrent(Dialogs* dialogs)
 
 void ScreenDialogs::message(const QString& caption, const QString& text, Icon icon)
 {
-    // The log line lets whoever watches the program (a script, a support call) see what the user was told.
-    qCInfo(lcDialogs).noquote() << caption + QStringLiteral(": ")
-            + QString(text).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    logShown(caption, text);
     QMessageBox::Icon boxIcon = QMessageBox::Information;
     switch (icon) {
     case Icon::Information:
@@ -60,8 +65,7 @@ void ScreenDialogs::message(const QString& caption, const QString& text, Icon ic
 Dialogs::Button ScreenDialogs::ask(const QString& caption, const QString& text, Icon icon, const QList<Button>& buttons,
                                    int defaultIndex, QWidget* parent)
 {
-    qCInfo(lcDialogs).noquote() << caption + QStringLiteral(": ")
-            + QString(text).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    logShown(caption, text);
     TmgDlg box(caption, text, icon, buttons, defaultIndex, parent);
     box.exec();
     return box.pressed();
