@@ -1,5 +1,8 @@
+#include "DataControls.h"
 #include "Dialogs.h"
 #include "ExplorerBar.h"
+#include "RegisterPage.h"
+#include "ScriptedDialogs.h"
 #include "TestFolder.h"
 #include "TipOfDay.h"
 #include "udlgAbout.h"
@@ -18,58 +21,14 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTabBar>
-#include <QTextBrowser>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
 #include <deque>
 
 namespace {
-
-struct Asked
-{
-    QString caption;
-    QString text;
-    Dialogs::Icon icon;
-    QList<Dialogs::Button> buttons;
-    int defaultIndex;
-};
-
-// Answers the questions from a queue and records everything shown.
-class ScriptedDialogs : public Dialogs
-{
-public:
-    void message(const QString& caption, const QString& text, Icon icon) override
-    {
-        asked.append({caption, text, icon, {}, -1});
-    }
-    Button ask(const QString& caption, const QString& text, Icon icon, const QList<Button>& buttons, int defaultIndex,
-               QWidget*) override
-    {
-        asked.append({caption, text, icon, buttons, defaultIndex});
-        if (answers.empty()) {
-            return buttons.value(defaultIndex, Button::None);
-        }
-        const Button answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-    int exec(QDialog& dialog) override
-    {
-        dialogsRun << dialog.objectName();
-        if (onExec) {
-            onExec(dialog);
-        }
-        dialog.reject();
-        return QDialog::Rejected;
-    }
-
-    QList<Asked> asked;
-    std::deque<Button> answers;
-    QStringList dialogsRun;
-    std::function<void(QDialog&)> onExec;
-};
 
 enum Nav {
     Home,
@@ -256,15 +215,8 @@ private slots:
     {
         openWindow();
         click(Register);
-        auto* name = new QLineEdit(m_main->LMDTabSheet1);
-        name->setObjectName(QStringLiteral("DBEdit1"));
-        auto* number = new QLineEdit(m_main->LMDTabSheet1);
-        number->setObjectName(QStringLiteral("DBEdit2"));
-        m_main->LMDTabSheet1->layout()->addWidget(name);
-        m_main->LMDTabSheet1->layout()->addWidget(number);
-        name->show();
-        number->show();
-        QWidget::setTabOrder(name, number);
+        QLineEdit* name = m_main->RegisterPage->DBEdit1;
+        QLineEdit* number = m_main->RegisterPage->DBEdit2;
         m_main->activateWindow();
         name->setFocus();
         QTRY_VERIFY(name->hasFocus());

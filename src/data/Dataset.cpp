@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "DataError.h"
+#include "DateText.h"
 
 #include <QDate>
 #include <QLocale>
@@ -17,12 +18,10 @@ Dataset::Dataset(Connection& connection, const QString& name, QObject* parent)
 {
     setObjectName(name);
     connect(&m_connection, &Connection::aboutToClose, this, &Dataset::close);
+    // After a rollback the rows are read again; an edit under way keeps what the user typed.
     connect(&m_connection, &Connection::rolledBack, this, [this] {
         if (isOpen()) {
-            if (isEditing()) {
-                cancel();
-            }
-            refresh();
+            reloadRows();
         }
     });
 }
@@ -162,11 +161,22 @@ void Dataset::refresh()
 {
     requireOpen();
     checkBrowseMode();
+    reloadRows();
+}
+
+void Dataset::reloadRows()
+{
     std::optional<qint64> id;
     if (const QVariantList* row = currentRow()) {
         id = row->at(fieldIndex(QStringLiteral("ID"))).toLongLong();
     }
     load(id);
+    const bool rowGone
+        = id && (!currentRow() || currentRow()->at(fieldIndex(QStringLiteral("ID"))).toLongLong() != *id);
+    if (m_state == State::Edit && rowGone) {
+        cancel(); // the row being edited no longer exists
+        return;
+    }
     emit recordChanged();
 }
 
@@ -304,7 +314,7 @@ QString Dataset::text(const QString& field) const
 {
     const QVariant v = value(field);
     if (v.typeId() == QMetaType::QDate) {
-        return QLocale().toString(v.toDate(), QLocale::ShortFormat);
+        return ShortDateText(v.toDate());
     }
     return v.toString();
 }

@@ -102,6 +102,7 @@ private:
     void requireOpen() const;
     void setState(State state);
     void load(std::optional<qint64> keepId);
+    void reloadRows();
     QVariant toStorage(const Schema::FieldDef& field, const QVariant& value) const;
     QVariant fromStorage(const Schema::FieldDef& field, const QVariant& value) const;
     QString sqlTable() const;

@@ -4,7 +4,9 @@
 #include "Dialogs.h"
 #include "Entitlement.h"
 #include "ExplorerBar.h"
+#include "MarkingPage.h"
 #include "PropertyStore.h"
+#include "RegisterPage.h"
 #include "TipOfDay.h"
 #include "udlgAbout.h"
 #include "udlgApresenta.h"
@@ -21,6 +23,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
@@ -139,24 +142,6 @@ TdlgMain::TdlgMain(TdlgDM1& dataModule, const QString& programFolder, QWidget* p
     contentLayout->addWidget(formDisplay, 0, 0);
     contentLayout->addWidget(PageControl, 0, 0);
 
-    // The planning year lives in this label on the register page, after "Ano de".
-    auto* yearRow = new QHBoxLayout;
-    auto* yearCaption = new QLabel(QStringLiteral("Ano de"), LMDTabSheet1);
-    LMDSLAno = new QLabel(QStringLiteral("2024"), LMDTabSheet1);
-    LMDSLAno->setObjectName(QStringLiteral("LMDSLAno"));
-    LMDSLAno->setAccessibleName(QStringLiteral("Ano de"));
-    QFont yearFont = font;
-    yearFont.setBold(true);
-    yearFont.setPixelSize(13);
-    LMDSLAno->setFont(yearFont);
-    yearCaption->setFont(yearFont);
-    yearRow->addStretch();
-    yearRow->addWidget(yearCaption);
-    yearRow->addWidget(LMDSLAno);
-    auto* sheet1Layout = new QVBoxLayout(LMDTabSheet1);
-    sheet1Layout->addLayout(yearRow);
-    sheet1Layout->addStretch();
-
     Splitter1 = new QSplitter(Qt::Horizontal, this);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
     Splitter1->setHandleWidth(3);
@@ -181,8 +166,27 @@ TdlgMain::TdlgMain(TdlgDM1& dataModule, const QString& programFolder, QWidget* p
     ActionDeleteDay = makeAction("ActionDeleteDay", QStringLiteral("Eliminar data"));
     ActionPrintFunc = makeAction("ActionPrintFunc", QStringLiteral("Pré-visualizar ..."));
     ActionPrintMapa = makeAction("ActionPrintMapa", QStringLiteral("Pré-visualizar ..."));
-    connect(ActionSaveFunc, &QAction::triggered, this, &TdlgMain::ActionSaveFuncExecute);
-    connect(ActionCancelFunc, &QAction::triggered, this, &TdlgMain::ActionCancelFuncExecute);
+    // The work pages; the planning year lives in the register page's label after "Ano de".
+    RegisterPage = new TRegisterPage(*this, LMDTabSheet1);
+    LMDSLAno = RegisterPage->LMDSLAno;
+    auto* sheet1Layout = new QVBoxLayout(LMDTabSheet1);
+    sheet1Layout->setContentsMargins(0, 0, 0, 0);
+    sheet1Layout->addWidget(RegisterPage);
+    connect(ActionNewFunc, &QAction::triggered, RegisterPage, &TRegisterPage::ActionNewFuncExecute);
+    connect(ActionSaveFunc, &QAction::triggered, RegisterPage, &TRegisterPage::ActionSaveFuncExecute);
+    connect(ActionCancelFunc, &QAction::triggered, RegisterPage, &TRegisterPage::ActionCancelFuncExecute);
+    connect(ActionDeleteFunc, &QAction::triggered, RegisterPage, &TRegisterPage::ActionDeleteFuncExecute);
+    MarkingPage = new TMarkingPage(*this, LMDTabSheet2);
+    auto* sheet2Layout = new QVBoxLayout(LMDTabSheet2);
+    sheet2Layout->setContentsMargins(0, 0, 0, 0);
+    sheet2Layout->addWidget(MarkingPage);
+    connect(this, &TdlgMain::workPageEntered, this, [this](int index) {
+        if (index == 0) {
+            RegisterPage->LMDTabSheet1Enter();
+        } else if (index == 1) {
+            MarkingPage->LMDTabSheet2Enter();
+        }
+    });
     connect(ActionSaveServico, &QAction::triggered, this, &TdlgMain::ActionSaveServicoExecute);
     connect(ActionCancelServico, &QAction::triggered, this, &TdlgMain::ActionCancelServicoExecute);
     connect(ActionTipOfDay, &QAction::triggered, this, &TdlgMain::ActionTipOfDayExecute);
@@ -320,12 +324,12 @@ void TdlgMain::showTabbedArea(QWidget* page)
             m_page = nullptr;
         }
         const int index = PageControl->indexOf(page);
-        const bool sameTab = PageControl->currentIndex() == index;
-        PageControl->setCurrentIndex(index);
-        PageControl->show();
-        if (sameTab) {
-            onTabChanged(index); // the page is shown again: its handlers run as on a change
+        {
+            const QSignalBlocker blocker(PageControl);
+            PageControl->setCurrentIndex(index);
         }
+        PageControl->show();
+        onTabChanged(index); // the page is shown: its question and set-up run
         setWindowTitle(WorkCaption(planningYear()));
     }
     setNavigationHandlers(true, true, true);
@@ -486,20 +490,6 @@ void TdlgMain::updateActions()
     ActionDeleteDay->setEnabled(dates && !dates->selectedItems().isEmpty());
     const auto* chooser = findChild<QComboBox*>(QStringLiteral("cbFuncMapa"));
     ActionPrintFunc->setEnabled(chooser && chooser->currentIndex() >= 0);
-}
-
-void TdlgMain::ActionSaveFuncExecute()
-{
-    Dataset& func = m_dm.tblFunc;
-    func.open();
-    func.edit();
-    ComputeEntitlement(func, m_programFolder);
-    func.post();
-}
-
-void TdlgMain::ActionCancelFuncExecute()
-{
-    m_dm.tblFunc.cancel();
 }
 
 void TdlgMain::ActionSaveServicoExecute()

@@ -12,6 +12,8 @@ class TLMDExplorerBar;
 class TJvTipOfDay;
 class TdlgDM1;
 class TPropertyStore;
+class TRegisterPage;
+class TMarkingPage;
 
 // The main window: the navigation bar on the left, and either one embedded page (presentation, About) or the
 // tabbed area with the three work pages.
@@ -44,6 +46,8 @@ public:
     QWidget* LMDTabSheet2 = nullptr;
     QWidget* LMDTabSheet3 = nullptr;
     QLabel* LMDSLAno = nullptr;
+    TRegisterPage* RegisterPage = nullptr;
+    TMarkingPage* MarkingPage = nullptr;
     TJvTipOfDay* JvTipOfDay = nullptr;
     TPropertyStore* storProp = nullptr;
 
@@ -98,8 +102,6 @@ private:
     void showTabbedArea(QWidget* page);
     void setNavigationHandlers(bool home, bool about, bool workPages);
     void onTabChanged(int index);
-    void ActionSaveFuncExecute();
-    void ActionCancelFuncExecute();
     void ActionSaveServicoExecute();
     void ActionCancelServicoExecute();
     void ActionTipOfDayExecute();

@@ -1,0 +1,345 @@
+#include "MarkingPage.h"
+
+#include "DateText.h"
+#include "DayTable.h"
+#include "PlannerCalendarGroup.h"
+#include "Schema.h"
+#include "udlgDM1.h"
+#include "udlgMain.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QLocale>
+#include <QSplitter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString Prompt = QStringLiteral("[seleccione o nome]");
+
+QGroupBox* groupBox(const QString& name, const QString& caption, QWidget* parent)
+{
+    auto* box = new QGroupBox(caption, parent);
+    box->setObjectName(name);
+    box->setStyleSheet(QStringLiteral("QGroupBox#%1 { font-style: italic; font-weight: bold; color: #800000; }"
+                                      "QGroupBox#%1 QLabel, QGroupBox#%1 QListWidget, QGroupBox#%1 QComboBox "
+                                      "{ font-style: normal; font-weight: normal; }")
+                           .arg(name));
+    return box;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, const QString& colour = {})
+{
+    auto* result = new QLabel(text, parent);
+    result->setObjectName(QString::fromLatin1(name));
+    if (!colour.isEmpty()) {
+        result->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(colour));
+    }
+    return result;
+}
+
+// A number a screen reader announces with its caption.
+QLabel* number(QWidget* parent, const char* name, const QString& caption, const QString& colour)
+{
+    QLabel* result = label(parent, name, QStringLiteral("0"), colour);
+    result->setAccessibleName(caption);
+    result->setFocusPolicy(Qt::TabFocus);
+    return result;
+}
+
+void setColour(QLabel* label, const QString& colour, bool bold)
+{
+    label->setStyleSheet(QStringLiteral("color: %1;%2").arg(colour, bold ? QStringLiteral(" font-weight: bold;") : ""));
+}
+
+void announce(QLabel* label)
+{
+    QAccessibleEvent event(label, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+} // namespace
+
+QStringList TMarkingPage::monthNames()
+{
+    return {QStringLiteral("Janeiro"), QStringLiteral("Fevereiro"), QStringLiteral("Março"),
+            QStringLiteral("Abril"),   QStringLiteral("Maio"),      QStringLiteral("Junho"),
+            QStringLiteral("Julho"),   QStringLiteral("Agosto"),    QStringLiteral("Setembro"),
+            QStringLiteral("Outubro"), QStringLiteral("Novembro"),  QStringLiteral("Dezembro")};
+}
+
+TMarkingPage::TMarkingPage(TdlgMain& main, QWidget* parent)
+    : QWidget(parent)
+    , m_main(main)
+{
+    setObjectName(QStringLiteral("MarkingPage"));
+    PlannerCalendarGroup = new TPlannerCalendarGroup(this);
+    PlannerCalendarGroup->setObjectName(QStringLiteral("PlannerCalendarGroup"));
+    PlannerCalendarGroup->setToolTip(
+        QStringLiteral("selecione o nome do funcionário e clique na(s) data(s) em que o mesmo estará de férias"));
+    connect(PlannerCalendarGroup, &TPlannerCalendarGroup::daySelect, this,
+            &TMarkingPage::PlannerCalendarGroupDaySelect);
+    connect(PlannerCalendarGroup, &TPlannerCalendarGroup::dateChange, this, &TMarkingPage::applyYearBounds);
+    connect(PlannerCalendarGroup, &TPlannerCalendarGroup::yearChange, this, &TMarkingPage::applyYearBounds);
+
+    gbFerFunc = groupBox(QStringLiteral("gbFerFunc"), QStringLiteral("Marcação de férias de um Funcionário:"), this);
+    cbFuncionarios = new QComboBox(gbFerFunc);
+    cbFuncionarios->setObjectName(QStringLiteral("cbFuncionarios"));
+    cbFuncionarios->setEditable(true);
+    cbFuncionarios->setInsertPolicy(QComboBox::NoInsert);
+    cbFuncionarios->setMinimumWidth(200);
+    cbFuncionarios->setToolTip(
+        QStringLiteral("selecione o funcionário e clique na(s) data(s) em que o mesmo estará de férias"));
+    cbFuncionarios->setAccessibleName(QStringLiteral("Funcionário"));
+    connect(cbFuncionarios, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0) {
+            cbFuncionariosChange();
+        }
+    });
+
+    auto* counters = new QGridLayout;
+    counters->addWidget(label(gbFerFunc, "Jvlbl18", QStringLiteral("Pode marcar")), 0, 0);
+    JvlblPodeMarcarNum = number(gbFerFunc, "JvlblPodeMarcarNum", QStringLiteral("Pode marcar"), "blue");
+    counters->addWidget(JvlblPodeMarcarNum, 0, 1, Qt::AlignRight);
+    counters->addWidget(label(gbFerFunc, "JvlblFuncDias4", QStringLiteral("dias")), 0, 2);
+    counters->addWidget(label(gbFerFunc, "Jvlbl19", QStringLiteral("Escolhidos")), 1, 0);
+    JvlblEscolheNum = number(gbFerFunc, "JvlblEscolheNum", QStringLiteral("Escolhidos"), "red");
+    counters->addWidget(JvlblEscolheNum, 1, 1, Qt::AlignRight);
+    counters->addWidget(label(gbFerFunc, "JvlblFuncDias5", QStringLiteral("dias")), 1, 2);
+    Jvlbl20 = label(gbFerFunc, "Jvlbl20", QStringLiteral("Faltam escolher"));
+    counters->addWidget(Jvlbl20, 2, 0);
+    JvlblFaltaEscolherNum = number(gbFerFunc, "JvlblFaltaEscolherNum", QStringLiteral("Faltam escolher"), "green");
+    counters->addWidget(JvlblFaltaEscolherNum, 2, 1, Qt::AlignRight);
+    counters->addWidget(label(gbFerFunc, "JvlblFuncDias6", QStringLiteral("dias")), 2, 2);
+
+    auto* gbFerEsc = groupBox(QStringLiteral("gbFerEsc"), QStringLiteral("Férias escolhidas:"), gbFerFunc);
+    lbDatas = new QListWidget(gbFerEsc);
+    lbDatas->setObjectName(QStringLiteral("lbDatas"));
+    lbDatas->setToolTip(
+        QStringLiteral("ao clicar numa data, fica a saber o número de funcionários presentes e em férias nesse dia"));
+    lbDatas->setAccessibleName(QStringLiteral("Férias escolhidas"));
+    lbDatas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    lbDatas->setFixedWidth(130);
+    connect(lbDatas, &QListWidget::itemClicked, this, &TMarkingPage::lbDatasClick);
+    connect(lbDatas, &QListWidget::itemActivated, this, &TMarkingPage::lbDatasClick);
+
+    auto* deleteDate = new QToolButton(gbFerEsc);
+    deleteDate->setObjectName(QStringLiteral("LMDsbDeleteDate"));
+    deleteDate->setDefaultAction(m_main.ActionDeleteDay);
+    deleteDate->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    deleteDate->setCursor(Qt::PointingHandCursor);
+
+    JvlblTotFunc = number(gbFerEsc, "JvlblTotFunc", QStringLiteral("Estão registados"), "blue");
+    JvlblDetalhes = label(gbFerEsc, "JvlblDetalhes", QString());
+    JvlblDetalhes->setStyleSheet(QStringLiteral("text-decoration: underline;"));
+    JvlblEmFerias = number(gbFerEsc, "JvlblEmFerias", QStringLiteral("Em férias"), "red");
+    JvlblPresentes = number(gbFerEsc, "JvlblPresentes", QStringLiteral("Presentes"), "green");
+    QLabel* onVacation = label(gbFerEsc, "JvlblFerias", QStringLiteral("Em férias:"));
+    QLabel* onVacationUnit = label(gbFerEsc, "JvlblFunc2", QStringLiteral("funcionários"));
+    QLabel* present = label(gbFerEsc, "JvlblPresent", QStringLiteral("Presentes:"));
+    QLabel* presentUnit = label(gbFerEsc, "JvlblFunc3", QStringLiteral("funcionários"));
+    m_details = {JvlblDetalhes, onVacation, JvlblEmFerias, present, JvlblPresentes, onVacationUnit, presentUnit};
+    setDetailsVisible(false);
+
+    auto* registered = new QHBoxLayout;
+    registered->addWidget(label(gbFerEsc, "JvlblRegistados", QStringLiteral("Estão registados")));
+    registered->addWidget(JvlblTotFunc);
+    registered->addWidget(label(gbFerEsc, "JvlblFunc1", QStringLiteral("funcionários")));
+    registered->addStretch();
+    auto* details = new QGridLayout;
+    details->addWidget(JvlblDetalhes, 0, 0, 1, 3);
+    details->addWidget(onVacation, 1, 0);
+    details->addWidget(JvlblEmFerias, 1, 1, Qt::AlignRight);
+    details->addWidget(onVacationUnit, 1, 2);
+    details->addWidget(present, 2, 0);
+    details->addWidget(JvlblPresentes, 2, 1, Qt::AlignRight);
+    details->addWidget(presentUnit, 2, 2);
+    details->setColumnStretch(3, 1);
+    auto* right = new QVBoxLayout;
+    right->addWidget(deleteDate, 0, Qt::AlignLeft);
+    right->addSpacing(12);
+    right->addLayout(registered);
+    right->addSpacing(12);
+    right->addLayout(details);
+    right->addStretch();
+    auto* chosen = new QHBoxLayout(gbFerEsc);
+    chosen->addWidget(lbDatas);
+    chosen->addSpacing(12);
+    chosen->addLayout(right, 1);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(cbFuncionarios, 0, Qt::AlignTop);
+    top->addStretch();
+    top->addLayout(counters);
+    auto* groupLayout = new QVBoxLayout(gbFerFunc);
+    groupLayout->addLayout(top);
+    groupLayout->addSpacing(16);
+    groupLayout->addWidget(gbFerEsc, 1);
+
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setChildrenCollapsible(false);
+    splitter->addWidget(PlannerCalendarGroup);
+    splitter->addWidget(gbFerFunc);
+    splitter->setStretchFactor(1, 1);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(splitter);
+
+    connect(m_main.ActionDeleteDay, &QAction::triggered, this, &TMarkingPage::ActionDeleteDayExecute);
+}
+
+void TMarkingPage::setDetailsVisible(bool visible)
+{
+    for (QLabel* detail : std::as_const(m_details)) {
+        detail->setVisible(visible);
+    }
+}
+
+QString TMarkingPage::pickedEmployee() const
+{
+    // Typed text counts only when it is one of the entries.
+    const int index = cbFuncionarios->currentIndex();
+    if (index < 0 || cbFuncionarios->currentText() != cbFuncionarios->itemText(index)) {
+        return {};
+    }
+    return cbFuncionarios->itemText(index);
+}
+
+void TMarkingPage::LMDTabSheet2Enter()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    TdlgDM1& dm = m_main.dm();
+    const QString year = m_main.planningYear();
+    try {
+        dm.tblFerias.close();
+        dm.tblFerias.setTableName(year);
+        dm.tblFerias.open();
+        dm.tblFerias.first();
+        dm.tblFunc.close();
+        dm.tblFunc.setTableName(Schema::employeeTable(year));
+        dm.tblFunc.open();
+        dm.tblFunc.first();
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    for (QLabel* counter : {JvlblPodeMarcarNum, JvlblEscolheNum, JvlblFaltaEscolherNum}) {
+        counter->setText(QStringLiteral("0"));
+    }
+    JvlblTotFunc->setText(QString::number(dm.tblFunc.recordCount()));
+    {
+        const QSignalBlocker blocker(cbFuncionarios);
+        cbFuncionarios->clear();
+        for (int row = 1; row <= dm.tblFunc.recordCount(); ++row) {
+            dm.tblFunc.moveTo(row);
+            cbFuncionarios->addItem(dm.tblFunc.text(QStringLiteral("NOME")));
+        }
+        dm.tblFunc.first();
+        cbFuncionarios->setCurrentIndex(-1);
+        cbFuncionarios->setEditText(Prompt);
+    }
+    lbDatas->clear();
+    PlannerCalendarGroup->setRows(4);
+    PlannerCalendarGroup->setMonthNames(monthNames());
+    PlannerCalendarGroup->setFirstDayOfWeek(Qt::Monday);
+    PlannerCalendarGroup->setYear(year.toInt());
+    PlannerCalendarGroup->setStartMonth(1);
+    QApplication::restoreOverrideCursor();
+    m_main.setWindowTitle(WorkCaption(year));
+}
+
+void TMarkingPage::cbFuncionariosChange()
+{
+    const QString name = pickedEmployee();
+    if (name.isEmpty()) {
+        return;
+    }
+    const FuncDays days = ListFuncDays(m_main.dm(), name);
+    JvlblPodeMarcarNum->setText(QString::number(days.marcar));
+    lbDatas->clear();
+    for (const QDate& date : days.dates) {
+        auto* item = new QListWidgetItem(ShortDateText(date), lbDatas);
+        item->setData(Qt::UserRole, date);
+    }
+    JvlblEscolheNum->setText(QString::number(days.count));
+    const int remainder = days.remainder();
+    if (remainder < 0) {
+        Jvlbl20->setText(QStringLiteral("A escolher"));
+        setColour(Jvlbl20, QStringLiteral("red"), false);
+        setColour(JvlblFaltaEscolherNum, QStringLiteral("red"), true);
+    } else {
+        Jvlbl20->setText(QStringLiteral("Faltam escolher"));
+        setColour(Jvlbl20, QStringLiteral("black"), false);
+        setColour(JvlblFaltaEscolherNum, QStringLiteral("green"), true);
+    }
+    JvlblFaltaEscolherNum->setText(QString::number(remainder));
+    JvlblFaltaEscolherNum->setAccessibleName(Jvlbl20->text());
+    for (QLabel* counter : {JvlblPodeMarcarNum, JvlblEscolheNum, JvlblFaltaEscolherNum}) {
+        announce(counter);
+    }
+}
+
+void TMarkingPage::PlannerCalendarGroupDaySelect(const QDate& date)
+{
+    const int shownYear = PlannerCalendarGroup->year();
+    const int planningYear = m_main.planningYear().toInt();
+    if (shownYear < planningYear || shownYear > planningYear + 1) {
+        return;
+    }
+    const QString name = pickedEmployee();
+    if (name.isEmpty()) {
+        return;
+    }
+    const QString text = ShortDateText(date);
+    if (lbDatas->findItems(text, Qt::MatchExactly).isEmpty()) {
+        lbDatas->addItem(text);
+    }
+    MarkDay(m_main.dm(), name, date);
+    cbFuncionariosChange();
+}
+
+void TMarkingPage::applyYearBounds()
+{
+    const int shownYear = PlannerCalendarGroup->year();
+    const int planningYear = m_main.planningYear().toInt();
+    if (shownYear < planningYear || shownYear > planningYear + 1) {
+        PlannerCalendarGroup->setYear(planningYear);
+        PlannerCalendarGroup->setStartMonth(1);
+        PlannerCalendarGroup->setFirstDayOfWeek(Qt::Monday);
+    }
+}
+
+void TMarkingPage::lbDatasClick()
+{
+    QListWidgetItem* item = lbDatas->currentItem();
+    if (!item || !item->isSelected()) {
+        return;
+    }
+    JvlblDetalhes->setText(QStringLiteral("Detalhes sobre o dia ") + item->text() + QStringLiteral(" :"));
+    setDetailsVisible(true);
+    const DayAbsences absences = CountDayAbsences(m_main.dm(), item->data(Qt::UserRole).toDate());
+    JvlblEmFerias->setText(QString::number(absences.away));
+    JvlblPresentes->setText(QString::number(absences.present));
+    for (QLabel* counter : {JvlblDetalhes, JvlblEmFerias, JvlblPresentes}) {
+        announce(counter);
+    }
+}
+
+void TMarkingPage::ActionDeleteDayExecute()
+{
+    const QList<QListWidgetItem*> selected = lbDatas->selectedItems();
+    const QString name = pickedEmployee();
+    if (selected.isEmpty() || name.isEmpty()) {
+        return;
+    }
+    UnmarkDay(m_main.dm(), name, selected.first()->data(Qt::UserRole).toDate());
+    cbFuncionariosChange();
+    setDetailsVisible(false);
+}

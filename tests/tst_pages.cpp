@@ -1,0 +1,351 @@
+#include "DataControls.h"
+#include "DayTable.h"
+#include "MarkingPage.h"
+#include "PlannerCalendarGroup.h"
+#include "RegisterPage.h"
+#include "ScriptedDialogs.h"
+#include "TestFolder.h"
+#include "TipOfDay.h"
+#include "udlgDM1.h"
+#include "udlgMain.h"
+
+#include <QComboBox>
+#include <QEventLoop>
+#include <QLabel>
+#include <QListWidget>
+#include <QSqlQuery>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+// The register and marking pages driven through their widgets, over a fresh copy of the delivered database.
+class TestPages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Portugal)); }
+
+    void init()
+    {
+        m_dialogs = std::make_unique<ScriptedDialogs>();
+        Dialogs::setCurrent(m_dialogs.get());
+        m_folder = std::make_unique<TestFolder>();
+        m_folder->decryptWorkingDatabase();
+        m_folder->addLibrary(QStringLiteral(KELVOD_PATH));
+        m_dm = std::make_unique<TdlgDM1>(m_folder->path(), [](const QString& text) { qWarning() << text; });
+        m_main = std::make_unique<TdlgMain>(*m_dm, m_folder->path());
+        m_main->JvTipOfDay->setOptions({});
+        m_main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+        m_main->LMDExplorerBarStorage1Sections1Items0Click(); // "Registo"
+        m_page = m_main->RegisterPage;
+        m_dialogs->asked.clear();
+    }
+
+    void cleanup()
+    {
+        m_main.reset();
+        m_dm.reset();
+        m_folder.reset();
+        Dialogs::setCurrent(nullptr);
+    }
+
+    void registerControls()
+    {
+        QCOMPARE(m_page->DBEdit1->maxLength(), 22);
+        QCOMPARE(m_page->DBEdit2->maxLength(), 6);
+        QCOMPARE(m_page->DBEdit4->maxLength(), 2);
+        QCOMPARE(m_page->DBEdit6->maxLength(), 100);
+        QCOMPARE(m_page->DBEdit1->accessibleName(), QStringLiteral("Nome:"));
+        QCOMPARE(m_page->JvDBLookupComboCat->count(), 8);
+        QCOMPARE(m_page->JvDBLookupComboConc->count(), 308);
+        QCOMPARE(m_page->LMDSLAno->text(), QStringLiteral("2024"));
+        QCOMPARE(m_page->JvlblNumFunc->text(), QStringLiteral("Número de funcionários: 0"));
+        QStringList titles;
+        QList<int> widths;
+        for (int i = 0; i < m_page->JvDBGrid->model()->columnCount(); ++i) {
+            titles << m_page->JvDBGrid->model()->headerData(i, Qt::Horizontal).toString();
+            widths << m_page->JvDBGrid->columnWidth(i);
+        }
+        QCOMPARE(titles,
+                 (QStringList{"Nome", "Categoria", "T. de Serviço (a)", "Tem Direito (d)", "Ano Anterior (d)",
+                              "Pode Marcar (d)"}));
+        QCOMPARE(widths, (QList<int>{152, 152, 90, 90, 90, 90}));
+        // Integer fields take digits and a sign only.
+        m_page->DBEdit2->setFocus();
+        QTest::keyClicks(m_page->DBEdit2, QStringLiteral("12a-3x4567"));
+        QCOMPARE(m_page->DBEdit2->text(), QStringLiteral("123456"));
+    }
+
+    void saveComputesEntitlement()
+    {
+        QFile::remove(m_folder->file(QStringLiteral("Kelvod.dll")));
+        QVERIFY(QFile::copy(QStringLiteral(KELVOD_FAKE_PATH), m_folder->file(QStringLiteral("Kelvod.dll"))));
+        addEmployee(QStringLiteral("Ana"), QStringLiteral("12"), QStringLiteral("3"));
+        QCOMPARE(m_dm->tblFunc.intValue(QStringLiteral("DIREITO")), 25);
+        QCOMPARE(m_dm->tblFunc.intValue(QStringLiteral("MARCAR")), 22);
+        QCOMPARE(m_page->DBText1->text(), QStringLiteral("25"));
+        QCOMPARE(m_page->DBText2->text(), QStringLiteral("22"));
+        QCOMPARE(m_page->JvlblNumFunc->text(), QStringLiteral("Número de funcionários: 1"));
+        QCOMPARE(m_page->JvDBGrid->model()->index(0, 5).data().toString(), QStringLiteral("22"));
+    }
+
+    void tenthEmployeeRefused()
+    {
+        for (int i = 1; i <= 9; ++i) {
+            addEmployee(QStringLiteral("Oficial %1").arg(i));
+        }
+        QCOMPARE(m_dm->tblFunc.recordCount(), 9);
+        idle();
+        QVERIFY(m_main->ActionNewFunc->isEnabled());
+        m_main->ActionNewFunc->trigger();
+        QCOMPARE(m_dialogs->asked.size(), 1);
+        QCOMPARE(
+            m_dialogs->asked[0].text,
+            QStringLiteral("Não pode registar mais de 9 funcionários numa Unidade Orgânica.\r\rPor favor, contacte o "
+                           "Administrador\rde Sistemas para mais informações."));
+        QCOMPARE(m_dialogs->asked[0].buttons, QList<Dialogs::Button>{Dialogs::Button::Entendido});
+        QCOMPARE(m_dialogs->asked[0].icon, Dialogs::Icon::Warning);
+        QVERIFY(!m_dm->tblFunc.isEditing());
+    }
+
+    void duplicateNameRefused()
+    {
+        addEmployee(QStringLiteral("Ana"));
+        idle();
+        m_main->ActionNewFunc->trigger();
+        typeInto(m_page->DBEdit1, QStringLiteral("Ana"));
+        idle();
+        m_main->ActionSaveFunc->trigger();
+        QCOMPARE(m_dialogs->asked.size(), 1);
+        QVERIFY(m_dialogs->asked[0].text.contains(QStringLiteral("\"Ana\"")));
+        QCOMPARE(storedCount(), 1);
+        QVERIFY(m_dm->tblFunc.isEditing()); // the typed record stays for the user to correct
+    }
+
+    // Renaming on save carries the marked days; moving in the grid stores without computing.
+    void renameAndGridMove()
+    {
+        addEmployee(QStringLiteral("Ana"), QStringLiteral("5"));
+        addEmployee(QStringLiteral("Bruno"), QStringLiteral("5"));
+        MarkDay(*m_dm, QStringLiteral("Ana"), QDate(2024, 8, 1));
+        m_dm->tblFunc.first();
+        typeInto(m_page->DBEdit1, QStringLiteral("Ana Maria"));
+        m_main->ActionSaveFunc->trigger();
+        QCOMPARE(slot(QDate(2024, 8, 1), 1), QStringLiteral("Ana Maria"));
+
+        // Years of service changed, then a move in the grid: stored, but no new entitlement.
+        const int direito = m_dm->tblFunc.intValue(QStringLiteral("DIREITO"));
+        typeInto(m_page->DBEdit4, QStringLiteral("40"));
+        m_page->JvDBGrid->selectRow(1);
+        QCOMPARE(m_dm->tblFunc.recNo(), 2);
+        m_dm->tblFunc.first();
+        QCOMPARE(m_dm->tblFunc.intValue(QStringLiteral("SERVICO")), 40);
+        QCOMPARE(m_dm->tblFunc.intValue(QStringLiteral("DIREITO")), direito);
+    }
+
+    void deleteEmployee_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Sim") << int(Dialogs::Button::Sim);
+        QTest::newRow("Não") << int(Dialogs::Button::Nao);
+    }
+
+    void deleteEmployee()
+    {
+        QFETCH(int, answer);
+        addEmployee(QStringLiteral("Ana"));
+        addEmployee(QStringLiteral("Bruno"));
+        MarkDay(*m_dm, QStringLiteral("Ana"), QDate(2024, 3, 4));
+        MarkDay(*m_dm, QStringLiteral("Bruno"), QDate(2024, 3, 5));
+        m_dm->tblFunc.first();
+        m_dialogs->answers.push_back(Dialogs::Button(answer));
+        m_main->ActionDeleteFunc->trigger();
+        QCOMPARE(m_dialogs->asked[0].text, QStringLiteral("Confirma a eliminação deste registo?"));
+        QCOMPARE(m_dialogs->asked[0].defaultIndex, 1);
+        if (answer == int(Dialogs::Button::Sim)) {
+            QCOMPARE(storedCount(), 1);
+            QCOMPARE(slot(QDate(2024, 3, 4), 1), QString());
+            QCOMPARE(slot(QDate(2024, 3, 5), 1), QStringLiteral("Bruno")); // moved with its position
+            QCOMPARE(slot(QDate(2024, 3, 5), 2), QString());
+            QCOMPARE(m_page->JvlblNumFunc->text(), QStringLiteral("Número de funcionários: 1"));
+        } else {
+            QCOMPARE(storedCount(), 2);
+            QCOMPARE(slot(QDate(2024, 3, 4), 1), QStringLiteral("Ana"));
+        }
+    }
+
+    void serviceSaveAndCancel()
+    {
+        idle();
+        QVERIFY(!m_main->ActionSaveServico->isEnabled());
+        // Choosing a municipality alone starts the first record.
+        m_page->JvDBLookupComboConc->setCurrentIndex(2);
+        emit m_page->JvDBLookupComboConc->activated(2);
+        idle();
+        QVERIFY(m_main->ActionSaveServico->isEnabled());
+        QVERIFY(m_main->ActionCancelServico->isEnabled());
+        typeInto(m_page->DBEdit6, QStringLiteral("Tribunal Judicial da Comarca de Aveiro"));
+        m_main->ActionSaveServico->trigger();
+        QCOMPARE(m_dm->tblServico.recordCount(), 1);
+        QCOMPARE(m_dm->tblServico.text(QStringLiteral("NomeConcelho")), QStringLiteral("Aguiar da Beira"));
+
+        typeInto(m_page->DBEdit6, QStringLiteral("Outro"));
+        m_main->ActionCancelServico->trigger();
+        QCOMPARE(m_page->DBEdit6->text(), QStringLiteral("Tribunal Judicial da Comarca de Aveiro"));
+        const QString hundred(100, QLatin1Char('x'));
+        typeInto(m_page->DBEdit7, hundred + QStringLiteral("y"));
+        QCOMPARE(m_page->DBEdit7->text(), hundred);
+    }
+
+    // The marking page: counters, colours, the list, the details and the calendar bounds.
+    void marking()
+    {
+        addEmployee(QStringLiteral("Ana"));
+        addEmployee(QStringLiteral("Bruno"));
+        m_dm->tblFunc.first();
+        m_dm->tblFunc.edit();
+        m_dm->tblFunc.setValue(QStringLiteral("MARCAR"), 2);
+        m_dm->tblFunc.post();
+        TMarkingPage* page = showMarking();
+        QCOMPARE(page->cbFuncionarios->currentText(), QStringLiteral("[seleccione o nome]"));
+        QCOMPARE(page->JvlblTotFunc->text(), QStringLiteral("2"));
+        page->PlannerCalendarGroupDaySelect(QDate(2024, 3, 12)); // nobody picked: nothing
+        QCOMPARE(page->lbDatas->count(), 0);
+
+        page->cbFuncionarios->setCurrentIndex(0);
+        page->PlannerCalendarGroupDaySelect(QDate(2024, 3, 12));
+        page->PlannerCalendarGroupDaySelect(QDate(2024, 3, 13));
+        QCOMPARE(page->JvlblEscolheNum->text(), QStringLiteral("2"));
+        QCOMPARE(page->Jvlbl20->text(), QStringLiteral("Faltam escolher"));
+        QCOMPARE(page->JvlblFaltaEscolherNum->text(), QStringLiteral("0"));
+        QVERIFY(page->JvlblFaltaEscolherNum->styleSheet().contains(QStringLiteral("green")));
+        page->PlannerCalendarGroupDaySelect(QDate(2024, 3, 14));
+        QCOMPARE(page->Jvlbl20->text(), QStringLiteral("A escolher"));
+        QCOMPARE(page->JvlblFaltaEscolherNum->text(), QStringLiteral("-1"));
+        QVERIFY(page->JvlblFaltaEscolherNum->styleSheet().contains(QStringLiteral("red")));
+        QVERIFY(page->Jvlbl20->styleSheet().contains(QStringLiteral("red")));
+        QCOMPARE(page->lbDatas->count(), 3);
+        page->PlannerCalendarGroupDaySelect(QDate(2025, 1, 3)); // no row for the next year: not kept
+        QCOMPARE(page->lbDatas->count(), 3);
+
+        idle();
+        QVERIFY(!m_main->ActionDeleteDay->isEnabled());
+        QListWidgetItem* item = page->lbDatas->item(0);
+        QTest::mouseClick(page->lbDatas->viewport(), Qt::LeftButton, {}, page->lbDatas->visualItemRect(item).center());
+        QCOMPARE(page->JvlblDetalhes->text(), QStringLiteral("Detalhes sobre o dia 12/03/2024 :"));
+        QVERIFY(page->JvlblDetalhes->isVisible());
+        QCOMPARE(page->JvlblEmFerias->text(), QStringLiteral("1"));
+        QCOMPARE(page->JvlblPresentes->text(), QStringLiteral("1"));
+        idle();
+        QVERIFY(m_main->ActionDeleteDay->isEnabled());
+        m_main->ActionDeleteDay->trigger();
+        QCOMPARE(page->lbDatas->count(), 2);
+        QVERIFY(!page->JvlblDetalhes->isVisible());
+        idle();
+        QVERIFY(!m_main->ActionDeleteDay->isEnabled()); // the rebuilt list has no selection
+        QCOMPARE(slot(QDate(2024, 3, 12), 1), QString());
+
+        // Leaving and entering again resets the page.
+        clickTab(0);
+        clickTab(1);
+        QCOMPARE(page->cbFuncionarios->currentText(), QStringLiteral("[seleccione o nome]"));
+        QCOMPARE(page->lbDatas->count(), 0);
+    }
+
+    void calendarBounds_data()
+    {
+        QTest::addColumn<int>("year");
+        QTest::addColumn<int>("month");
+        QTest::addColumn<int>("shownYear");
+        QTest::addColumn<int>("shownMonth");
+        QTest::newRow("planning year") << 2024 << 6 << 2024 << 6;
+        QTest::newRow("next year") << 2025 << 11 << 2025 << 11;
+        QTest::newRow("year after next") << 2026 << 1 << 2024 << 1;
+        QTest::newRow("previous year") << 2023 << 12 << 2024 << 1;
+    }
+
+    void calendarBounds()
+    {
+        QFETCH(int, year);
+        QFETCH(int, month);
+        QFETCH(int, shownYear);
+        QFETCH(int, shownMonth);
+        TMarkingPage* page = showMarking();
+        page->PlannerCalendarGroup->setYear(year);
+        page->PlannerCalendarGroup->setStartMonth(month);
+        emit page->PlannerCalendarGroup->dateChange();
+        QCOMPARE(page->PlannerCalendarGroup->year(), shownYear);
+        QCOMPARE(page->PlannerCalendarGroup->startMonth(), shownMonth);
+    }
+
+private:
+    static void idle()
+    {
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+
+    static void typeInto(QLineEdit* edit, const QString& text)
+    {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    }
+
+    void addEmployee(const QString& name, const QString& years = QString(), const QString& previous = QString())
+    {
+        idle();
+        m_main->ActionNewFunc->trigger();
+        typeInto(m_page->DBEdit1, name);
+        if (!years.isEmpty()) {
+            typeInto(m_page->DBEdit4, years);
+        }
+        if (!previous.isEmpty()) {
+            typeInto(m_page->DBEdit5, previous);
+        }
+        idle();
+        QVERIFY(m_main->ActionSaveFunc->isEnabled());
+        m_main->ActionSaveFunc->trigger();
+        QVERIFY(!m_dm->tblFunc.isEditing());
+    }
+
+    TMarkingPage* showMarking()
+    {
+        clickTab(1);
+        return m_main->MarkingPage;
+    }
+
+    void clickTab(int index)
+    {
+        QTabBar* bar = m_main->PageControl->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    }
+
+    int storedCount() const
+    {
+        QSqlQuery query = m_dm->FDConnection.exec(QStringLiteral("SELECT count(*) FROM OFICIAIS_2024"));
+        return query.next() ? query.value(0).toInt() : -1;
+    }
+
+    QString slot(const QDate& day, int slot) const
+    {
+        QSqlQuery query = m_dm->FDConnection.exec(
+            QStringLiteral("SELECT NOME%1 FROM \"2024\" WHERE DATA = ?").arg(slot), {day.toString(Qt::ISODate)});
+        return query.next() ? query.value(0).toString() : QStringLiteral("<no row>");
+    }
+
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<TestFolder> m_folder;
+    std::unique_ptr<TdlgDM1> m_dm;
+    std::unique_ptr<TdlgMain> m_main;
+    TRegisterPage* m_page = nullptr;
+};
+
+QTEST_MAIN(TestPages)
+#include "tst_pages.moc"
