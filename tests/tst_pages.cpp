@@ -53,6 +53,17 @@ private slots:
         Dialogs::setCurrent(nullptr);
     }
 
+    void existingServiceIsNotEdited()
+    {
+        m_dm->FDConnection.exec(QStringLiteral("INSERT INTO \"SERVIÇO\" (CONCELHO, TRIBUNAL) VALUES (5, 'T')"));
+        m_dm->tblServico.close();
+        m_main->LMDExplorerBarStorage1Sections0Items0Click();
+        m_main->LMDExplorerBarStorage1Sections1Items0Click();
+        QCOMPARE(m_dm->tblServico.state(), Dataset::State::Browse);
+        QCOMPARE(m_page->DBEdit6->text(), QStringLiteral("T"));
+        QCOMPARE(m_page->JvDBLookupComboConc->currentText(), QStringLiteral("Albergaria-a-Velha"));
+    }
+
     void registerControls()
     {
         QCOMPARE(m_page->DBEdit1->maxLength(), 22);

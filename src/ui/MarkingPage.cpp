@@ -2,6 +2,7 @@
 
 #include "DateText.h"
 #include "DayTable.h"
+#include "PageStyle.h"
 #include "PlannerCalendarGroup.h"
 #include "Schema.h"
 #include "udlgDM1.h"
@@ -24,23 +25,12 @@ namespace {
 
 const QString Prompt = QStringLiteral("[seleccione o nome]");
 
-QGroupBox* groupBox(const QString& name, const QString& caption, QWidget* parent)
-{
-    auto* box = new QGroupBox(caption, parent);
-    box->setObjectName(name);
-    box->setStyleSheet(QStringLiteral("QGroupBox#%1 { font-style: italic; font-weight: bold; color: #800000; }"
-                                      "QGroupBox#%1 QLabel, QGroupBox#%1 QListWidget, QGroupBox#%1 QComboBox "
-                                      "{ font-style: normal; font-weight: normal; }")
-                           .arg(name));
-    return box;
-}
-
 QLabel* label(QWidget* parent, const char* name, const QString& text, const QString& colour = {})
 {
     auto* result = new QLabel(text, parent);
     result->setObjectName(QString::fromLatin1(name));
     if (!colour.isEmpty()) {
-        result->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(colour));
+        SetLabelLook(result, colour, true);
     }
     return result;
 }
@@ -52,11 +42,6 @@ QLabel* number(QWidget* parent, const char* name, const QString& caption, const 
     result->setAccessibleName(caption);
     result->setFocusPolicy(Qt::TabFocus);
     return result;
-}
-
-void setColour(QLabel* label, const QString& colour, bool bold)
-{
-    label->setStyleSheet(QStringLiteral("color: %1;%2").arg(colour, bold ? QStringLiteral(" font-weight: bold;") : ""));
 }
 
 void announce(QLabel* label)
@@ -89,7 +74,8 @@ TMarkingPage::TMarkingPage(TdlgMain& main, QWidget* parent)
     connect(PlannerCalendarGroup, &TPlannerCalendarGroup::dateChange, this, &TMarkingPage::applyYearBounds);
     connect(PlannerCalendarGroup, &TPlannerCalendarGroup::yearChange, this, &TMarkingPage::applyYearBounds);
 
-    gbFerFunc = groupBox(QStringLiteral("gbFerFunc"), QStringLiteral("Marcação de férias de um Funcionário:"), this);
+    gbFerFunc
+        = MaroonGroupBox(QStringLiteral("gbFerFunc"), QStringLiteral("Marcação de férias de um Funcionário:"), this);
     cbFuncionarios = new QComboBox(gbFerFunc);
     cbFuncionarios->setObjectName(QStringLiteral("cbFuncionarios"));
     cbFuncionarios->setEditable(true);
@@ -119,7 +105,7 @@ TMarkingPage::TMarkingPage(TdlgMain& main, QWidget* parent)
     counters->addWidget(JvlblFaltaEscolherNum, 2, 1, Qt::AlignRight);
     counters->addWidget(label(gbFerFunc, "JvlblFuncDias6", QStringLiteral("dias")), 2, 2);
 
-    auto* gbFerEsc = groupBox(QStringLiteral("gbFerEsc"), QStringLiteral("Férias escolhidas:"), gbFerFunc);
+    auto* gbFerEsc = MaroonGroupBox(QStringLiteral("gbFerEsc"), QStringLiteral("Férias escolhidas:"), gbFerFunc);
     lbDatas = new QListWidget(gbFerEsc);
     lbDatas->setObjectName(QStringLiteral("lbDatas"));
     lbDatas->setToolTip(
@@ -138,7 +124,7 @@ TMarkingPage::TMarkingPage(TdlgMain& main, QWidget* parent)
 
     JvlblTotFunc = number(gbFerEsc, "JvlblTotFunc", QStringLiteral("Estão registados"), "blue");
     JvlblDetalhes = label(gbFerEsc, "JvlblDetalhes", QString());
-    JvlblDetalhes->setStyleSheet(QStringLiteral("text-decoration: underline;"));
+    JvlblDetalhes->setStyleSheet(QStringLiteral("font: 11px \"Tahoma\"; text-decoration: underline;"));
     JvlblEmFerias = number(gbFerEsc, "JvlblEmFerias", QStringLiteral("Em férias"), "red");
     JvlblPresentes = number(gbFerEsc, "JvlblPresentes", QStringLiteral("Presentes"), "green");
     QLabel* onVacation = label(gbFerEsc, "JvlblFerias", QStringLiteral("Em férias:"));
@@ -272,12 +258,12 @@ void TMarkingPage::cbFuncionariosChange()
     const int remainder = days.remainder();
     if (remainder < 0) {
         Jvlbl20->setText(QStringLiteral("A escolher"));
-        setColour(Jvlbl20, QStringLiteral("red"), false);
-        setColour(JvlblFaltaEscolherNum, QStringLiteral("red"), true);
+        SetLabelLook(Jvlbl20, QStringLiteral("red"), false);
+        SetLabelLook(JvlblFaltaEscolherNum, QStringLiteral("red"), true);
     } else {
         Jvlbl20->setText(QStringLiteral("Faltam escolher"));
-        setColour(Jvlbl20, QStringLiteral("black"), false);
-        setColour(JvlblFaltaEscolherNum, QStringLiteral("green"), true);
+        SetLabelLook(Jvlbl20, QStringLiteral("black"), false);
+        SetLabelLook(JvlblFaltaEscolherNum, QStringLiteral("green"), true);
     }
     JvlblFaltaEscolherNum->setText(QString::number(remainder));
     JvlblFaltaEscolherNum->setAccessibleName(Jvlbl20->text());

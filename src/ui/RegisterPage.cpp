@@ -5,10 +5,12 @@
 #include "DayTable.h"
 #include "Dialogs.h"
 #include "Entitlement.h"
+#include "PageStyle.h"
 #include "Schema.h"
 #include "udlgDM1.h"
 #include "udlgMain.h"
 
+#include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -22,26 +24,7 @@ namespace {
 
 const QString Caption = QStringLiteral("Atenção");
 
-QFont tahoma(int pixels, bool bold = false, bool italic = false)
-{
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    font.setItalic(italic);
-    return font;
-}
-
 // The group captions of the work pages: maroon italics.
-QGroupBox* groupBox(const QString& name, const QString& caption, QWidget* parent)
-{
-    auto* box = new QGroupBox(caption, parent);
-    box->setObjectName(name);
-    box->setStyleSheet(QStringLiteral("QGroupBox#%1 { font-style: italic; font-weight: bold; color: #800000; }"
-                                      "QGroupBox#%1 QLabel, QGroupBox#%1 QLineEdit, QGroupBox#%1 QComboBox "
-                                      "{ font-style: normal; font-weight: normal; }")
-                           .arg(name));
-    return box;
-}
 
 QLabel* label(const char* name, const QString& text, QWidget* parent, QWidget* buddy = nullptr)
 {
@@ -111,7 +94,7 @@ TRegisterPage::TRegisterPage(TdlgMain& main, QWidget* parent)
 void TRegisterPage::buildServiceGroup()
 {
     TdlgDM1& dm = m_main.dm();
-    gbServico = groupBox(QStringLiteral("gbServico"), QStringLiteral("Informação sobre o Serviço:"), this);
+    gbServico = MaroonGroupBox(QStringLiteral("gbServico"), QStringLiteral("Informação sobre o Serviço:"), this);
     JvDBLookupComboConc = new TDBLookupCombo(dm.tblServico, QStringLiteral("CONCELHO"), dm.tblConcelhos,
                                              QStringLiteral("ID"), QStringLiteral("DESIGNACAO"), gbServico);
     JvDBLookupComboConc->setObjectName(QStringLiteral("JvDBLookupComboConc"));
@@ -142,14 +125,18 @@ void TRegisterPage::buildServiceGroup()
 void TRegisterPage::buildRegisterGroup()
 {
     TdlgDM1& dm = m_main.dm();
-    gbNomes = groupBox(QStringLiteral("gbNomes"), QStringLiteral("Manutenção do registo de Funcionários:"), this);
+    gbNomes = MaroonGroupBox(QStringLiteral("gbNomes"), QStringLiteral("Manutenção do registo de Funcionários:"), this);
 
     LMDSLAnoDe = label("LMDSLAnoDe", QStringLiteral("Ano de"), gbNomes);
     LMDSLAno = label("LMDSLAno", QStringLiteral("2024"), gbNomes);
     LMDSLAno->setAccessibleName(QStringLiteral("Ano de"));
     for (QLabel* year : {LMDSLAnoDe, LMDSLAno}) {
-        year->setFont(tahoma(22, true, true));
-        year->setStyleSheet(QStringLiteral("color: #1f3f7f;"));
+        year->setStyleSheet(QStringLiteral("color: #1f3f7f; font: italic bold 22px \"Tahoma\";"));
+        auto* shadow = new QGraphicsDropShadowEffect(year);
+        shadow->setOffset(1, 1);
+        shadow->setBlurRadius(2);
+        shadow->setColor(QColor(160, 160, 160));
+        year->setGraphicsEffect(shadow);
     }
 
     auto edit = [&](const char* name, const QString& field, int length, bool integer, const QString& hint) {
@@ -173,11 +160,11 @@ void TRegisterPage::buildRegisterGroup()
     JvDBLookupComboCat->setObjectName(QStringLiteral("JvDBLookupComboCat"));
     DBText1 = new TDBText(dm.tblFunc, QStringLiteral("DIREITO"), gbNomes);
     DBText1->setObjectName(QStringLiteral("DBText1"));
-    DBText1->setStyleSheet(QStringLiteral("color: navy; font-weight: bold;"));
+    SetLabelLook(DBText1, QStringLiteral("navy"), true);
     DBText1->setAccessibleName(QStringLiteral("Tem direito a"));
     DBText2 = new TDBText(dm.tblFunc, QStringLiteral("MARCAR"), gbNomes);
     DBText2->setObjectName(QStringLiteral("DBText2"));
-    DBText2->setStyleSheet(QStringLiteral("color: green; font-weight: bold;"));
+    SetLabelLook(DBText2, QStringLiteral("green"), true);
     DBText2->setAccessibleName(QStringLiteral("PODE MARCAR"));
     JvlblNumFunc = label("JvlblNumFunc", QStringLiteral("Número de funcionários: 0"), gbNomes);
     DBNavigator = new TDBNavigator(dm.tblFunc, gbNomes);

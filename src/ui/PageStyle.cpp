@@ -1,0 +1,22 @@
+#include "PageStyle.h"
+
+#include <QGroupBox>
+#include <QLabel>
+
+QGroupBox* MaroonGroupBox(const QString& name, const QString& caption, QWidget* parent)
+{
+    auto* box = new QGroupBox(caption, parent);
+    box->setObjectName(name);
+    box->setStyleSheet(QStringLiteral("QGroupBox#%1 { font: italic bold 12px \"Tahoma\"; color: #800000; }"
+                                      "QGroupBox#%1 QWidget { font: 11px \"Tahoma\"; }"
+                                      "QGroupBox#%1 QLabel { color: black; }")
+                           .arg(name));
+    return box;
+}
+
+void SetLabelLook(QLabel* label, const QString& colour, bool bold, int pixelSize)
+{
+    label->setStyleSheet(QStringLiteral("color: %1; font: %2 %3px \"Tahoma\";")
+                             .arg(colour, bold ? QStringLiteral("bold") : QString())
+                             .arg(pixelSize));
+}
