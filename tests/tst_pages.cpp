@@ -1,5 +1,7 @@
 #include "DataControls.h"
+#include "DateEdit.h"
 #include "DayTable.h"
+#include "MapPage.h"
 #include "MarkingPage.h"
 #include "PlannerCalendarGroup.h"
 #include "RegisterPage.h"
@@ -12,6 +14,7 @@
 #include <QComboBox>
 #include <QEventLoop>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QSqlQuery>
 #include <QTabBar>
@@ -19,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 
 // The register and marking pages driven through their widgets, over a fresh copy of the delivered database.
 class TestPages : public QObject
@@ -291,6 +295,89 @@ private slots:
         emit page->PlannerCalendarGroup->dateChange();
         QCOMPARE(page->PlannerCalendarGroup->year(), shownYear);
         QCOMPARE(page->PlannerCalendarGroup->startMonth(), shownMonth);
+    }
+
+    // The general map: one node per day, names under the days someone is away, the report inputs.
+    void mapPage()
+    {
+        addEmployee(QStringLiteral("Ana"));
+        addEmployee(QStringLiteral("Bruno"));
+        m_dm->FDConnection.exec(QStringLiteral("UPDATE \"2024\" SET NOME2 = 'Bruno', NOME5 = 'Eva' "
+                                               "WHERE DATA = '2024-05-02'"));
+        clickTab(2);
+        TMapPage* page = m_main->MapPage;
+        QCOMPARE(m_main->windowTitle(), QStringLiteral("Quorvane - Ano de 2024"));
+        QCOMPARE(page->JvTreeView->topLevelItemCount(), 366);
+        QTreeWidgetItem* may2 = page->JvTreeView->topLevelItem(122);
+        QCOMPARE(may2->text(0), QStringLiteral("02/05/2024"));
+        QCOMPARE(may2->childCount(), 2);
+        QCOMPARE(may2->child(0)->text(0), QStringLiteral("Bruno"));
+        QCOMPARE(may2->child(1)->text(0), QStringLiteral("Eva"));
+        QVERIFY(!may2->isExpanded());
+        QCOMPARE(page->JvTreeView->topLevelItem(0)->childCount(), 0);
+        QCOMPARE(page->JvDateEdit1->date(), QDate(2024, 1, 1));
+        QCOMPARE(page->JvDateEdit2->date(), QDate(2024, 12, 31));
+
+        // The colour rule, as painted: a date with someone away is drawn in red.
+        page->JvTreeView->scrollToItem(may2);
+        const QImage red = page->JvTreeView->grab(page->JvTreeView->visualItemRect(may2)).toImage();
+        bool hasRed = false;
+        for (int x = 0; x < red.width() && !hasRed; ++x) {
+            for (int y = 0; y < red.height() && !hasRed; ++y) {
+                const QColor c = red.pixelColor(x, y);
+                hasRed = c.red() > 200 && c.green() < 80 && c.blue() < 80;
+            }
+        }
+        QVERIFY(hasRed);
+
+        idle();
+        QVERIFY(!m_main->ActionPrintFunc->isEnabled());
+        QVERIFY(m_main->ActionPrintMapa->isEnabled());
+        page->cbFuncMapa->setCurrentIndex(1);
+        idle();
+        QVERIFY(m_main->ActionPrintFunc->isEnabled());
+        page->cbFuncMapa->setEditText(QStringLiteral("Brun")); // typed text that selects nothing
+        idle();
+        QVERIFY(!m_main->ActionPrintFunc->isEnabled());
+        clickTab(0);
+        clickTab(2);
+        QCOMPARE(page->cbFuncMapa->currentIndex(), -1);
+        QCOMPARE(page->cbFuncMapa->currentText(), QStringLiteral("[seleccione o nome]"));
+    }
+
+    void dateInputsRefuseTyping_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("7") << int(Qt::Key_7) << QStringLiteral("7") << true;
+        QTest::newRow("Backspace") << int(Qt::Key_Backspace) << QString() << true;
+        QTest::newRow("letter") << int(Qt::Key_A) << QStringLiteral("a") << false;
+    }
+
+    void dateInputsRefuseTyping()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, text);
+        QFETCH(bool, refused);
+        clickTab(2);
+        TDateEdit* edit = m_main->MapPage->JvDateEdit2;
+        edit->editor()->setFocus();
+        QTest::keyClick(edit->editor(), Qt::Key(key), Qt::NoModifier);
+        QCOMPARE(m_dialogs->asked.size(), refused ? 1 : 0);
+        if (refused) {
+            QCOMPARE(m_dialogs->asked[0].text, QStringLiteral("Por favor, use o calendário disponível."));
+            QCOMPARE(m_dialogs->asked[0].icon, Dialogs::Icon::Information);
+        }
+        QCOMPARE(edit->date(), QDate(2024, 12, 31));
+        // The calendar sets the date.
+        m_dialogs->onExec = [](QDialog& dialog) {
+            auto* calendar = dialog.findChild<TPlannerCalendarGroup*>();
+            emit calendar->daySelect(QDate(2024, 8, 31));
+        };
+        edit->dropDown();
+        QCOMPARE(edit->date(), QDate(2024, 8, 31));
+        QCOMPARE(m_dialogs->dialogsRun.last(), QStringLiteral("dateDialog"));
     }
 
 private:

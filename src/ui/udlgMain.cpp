@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "Entitlement.h"
 #include "ExplorerBar.h"
+#include "MapPage.h"
 #include "MarkingPage.h"
 #include "PropertyStore.h"
 #include "RegisterPage.h"
@@ -180,11 +181,17 @@ TdlgMain::TdlgMain(TdlgDM1& dataModule, const QString& programFolder, QWidget* p
     auto* sheet2Layout = new QVBoxLayout(LMDTabSheet2);
     sheet2Layout->setContentsMargins(0, 0, 0, 0);
     sheet2Layout->addWidget(MarkingPage);
+    MapPage = new TMapPage(*this, LMDTabSheet3);
+    auto* sheet3Layout = new QVBoxLayout(LMDTabSheet3);
+    sheet3Layout->setContentsMargins(0, 0, 0, 0);
+    sheet3Layout->addWidget(MapPage);
     connect(this, &TdlgMain::workPageEntered, this, [this](int index) {
         if (index == 0) {
             RegisterPage->LMDTabSheet1Enter();
         } else if (index == 1) {
             MarkingPage->LMDTabSheet2Enter();
+        } else {
+            MapPage->LMDTabSheet3Enter();
         }
     });
     connect(ActionSaveServico, &QAction::triggered, this, &TdlgMain::ActionSaveServicoExecute);
@@ -488,8 +495,7 @@ void TdlgMain::updateActions()
     ActionCancelServico->setEnabled(servicoEditing);
     const auto* dates = findChild<QListWidget*>(QStringLiteral("lbDatas"));
     ActionDeleteDay->setEnabled(dates && !dates->selectedItems().isEmpty());
-    const auto* chooser = findChild<QComboBox*>(QStringLiteral("cbFuncMapa"));
-    ActionPrintFunc->setEnabled(chooser && chooser->currentIndex() >= 0);
+    ActionPrintFunc->setEnabled(MapPage->chosenEmployee() >= 0);
 }
 
 void TdlgMain::ActionSaveServicoExecute()

@@ -14,6 +14,7 @@ class TdlgDM1;
 class TPropertyStore;
 class TRegisterPage;
 class TMarkingPage;
+class TMapPage;
 
 // The main window: the navigation bar on the left, and either one embedded page (presentation, About) or the
 // tabbed area with the three work pages.
@@ -48,6 +49,7 @@ public:
     QLabel* LMDSLAno = nullptr;
     TRegisterPage* RegisterPage = nullptr;
     TMarkingPage* MarkingPage = nullptr;
+    TMapPage* MapPage = nullptr;
     TJvTipOfDay* JvTipOfDay = nullptr;
     TPropertyStore* storProp = nullptr;
 

@@ -1,0 +1,203 @@
+#include "MapPage.h"
+
+#include "DateEdit.h"
+#include "DateText.h"
+#include "PageStyle.h"
+#include "Schema.h"
+#include "udlgDM1.h"
+#include "udlgMain.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QStyledItemDelegate>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+
+const QString DateHelp = QStringLiteral(
+    "<b>Mapa geral das férias</b><br><br>Neste separador, pode ver como ficou o mapa das férias, com as datas a "
+    "encarnado no caso de algum funcionário ter escolhido as férias nesse dia. Clique no sinal + para saber quem está "
+    "de férias no dia assinalado.<br>Em cima, à direita, pode escolher o intervalo de datas que pretende para "
+    "pré-visualizar ou imprimir o mapa de férias: digite a data ou escolha no calendário pendente a que pretende.<br>"
+    "Por baixo daquela opção tem a opção de pré-visualizar ou imprimir o mapa de férias individual para cada "
+    "funcionário.");
+
+// Dates with someone away are bold red on white, also when selected; names are navy.
+class DateTreeDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const bool hasChildren = index.model()->hasChildren(index);
+        QColor text = Qt::black;
+        if (hasChildren) {
+            option->font.setBold(true);
+            text = QColor(255, 0, 0);
+            option->palette.setColor(QPalette::Highlight, Qt::white);
+            option->backgroundBrush = Qt::white;
+        }
+        if (index.parent().isValid()) {
+            text = QColor(0, 0, 128);
+        }
+        option->palette.setColor(QPalette::Text, text);
+        if (hasChildren || index.parent().isValid()) {
+            option->palette.setColor(QPalette::HighlightedText, text);
+        }
+    }
+};
+
+QToolButton* printButton(const char* name, QAction* action, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setDefaultAction(action);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setAutoRaise(false);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFixedSize(128, 25);
+    return button;
+}
+
+} // namespace
+
+TMapPage::TMapPage(TdlgMain& main, QWidget* parent)
+    : QWidget(parent)
+    , m_main(main)
+{
+    setObjectName(QStringLiteral("MapPage"));
+    JvTreeView = new QTreeWidget(this);
+    JvTreeView->setObjectName(QStringLiteral("JvTreeView"));
+    JvTreeView->setHeaderHidden(true);
+    JvTreeView->setMinimumWidth(210);
+    JvTreeView->setIndentation(19);
+    JvTreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    JvTreeView->setFrameShape(QFrame::NoFrame);
+    JvTreeView->setItemDelegate(new DateTreeDelegate(JvTreeView));
+    JvTreeView->setUniformRowHeights(true);
+    JvTreeView->setAccessibleName(QStringLiteral("Mapa geral de férias"));
+    JvTreeView->setToolTip(QStringLiteral("As datas a encarnado indicam que há, pelo menos, um funcionário em férias "
+                                          "nesse dia. Clique no sinal > para saber quem está de férias no dia "
+                                          "assinalado."));
+
+    gbPrtGeral
+        = MaroonGroupBox(QStringLiteral("gbPrtGeral"), QStringLiteral("Imprimir o mapa geral de férias: "), this);
+    gbPrtGeral->setMinimumWidth(454);
+    auto* from = new QLabel(QStringLiteral("De:"), gbPrtGeral);
+    from->setObjectName(QStringLiteral("Jvlbl32"));
+    from->move(12, 28);
+    JvDateEdit1 = new TDateEdit(gbPrtGeral);
+    JvDateEdit1->setObjectName(QStringLiteral("JvDateEdit1"));
+    JvDateEdit1->setGeometry(32, 25, 109, 19);
+    auto* to = new QLabel(QStringLiteral("Até:"), gbPrtGeral);
+    to->setObjectName(QStringLiteral("Jvlbl33"));
+    to->move(160, 28);
+    JvDateEdit2 = new TDateEdit(gbPrtGeral);
+    JvDateEdit2->setObjectName(QStringLiteral("JvDateEdit2"));
+    JvDateEdit2->setGeometry(184, 25, 109, 19);
+    for (TDateEdit* edit : {JvDateEdit1, JvDateEdit2}) {
+        edit->setWhatsThis(DateHelp);
+    }
+    from->setBuddy(JvDateEdit1->editor());
+    to->setBuddy(JvDateEdit2->editor());
+    JvDateEdit1->editor()->setAccessibleName(QStringLiteral("De:"));
+    JvDateEdit2->editor()->setAccessibleName(QStringLiteral("Até:"));
+    printButton("LMDsbPrintMap", m_main.ActionPrintMapa, gbPrtGeral)->move(302, 22);
+
+    gbPrtFunc = MaroonGroupBox(QStringLiteral("gbPrtFunc"),
+                               QStringLiteral("Imprimir o mapa de férias de um Funcionário: "), gbPrtGeral);
+    gbPrtFunc->setFixedHeight(476);
+    cbFuncMapa = new QComboBox(gbPrtFunc);
+    cbFuncMapa->setObjectName(QStringLiteral("cbFuncMapa"));
+    cbFuncMapa->setEditable(true);
+    cbFuncMapa->setInsertPolicy(QComboBox::NoInsert);
+    cbFuncMapa->setGeometry(10, 28, 192, 22);
+    cbFuncMapa->setAccessibleName(QStringLiteral("Funcionário"));
+    printButton("LMDsbPrintFunc", m_main.ActionPrintFunc, gbPrtFunc)->move(302, 24);
+    auto* generalLayout = new QVBoxLayout(gbPrtGeral);
+    generalLayout->setContentsMargins(0, 0, 0, 0);
+    generalLayout->addStretch();
+    generalLayout->addWidget(gbPrtFunc);
+
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setObjectName(QStringLiteral("Splitter5"));
+    splitter->setHandleWidth(3);
+    splitter->setChildrenCollapsible(false);
+    splitter->addWidget(JvTreeView);
+    splitter->addWidget(gbPrtGeral);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({210, 470});
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(splitter);
+}
+
+int TMapPage::chosenEmployee() const
+{
+    const int index = cbFuncMapa->currentIndex();
+    return index >= 0 && cbFuncMapa->currentText() == cbFuncMapa->itemText(index) ? index : -1;
+}
+
+void TMapPage::LMDTabSheet3Enter()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    TdlgDM1& dm = m_main.dm();
+    const QString year = m_main.planningYear();
+    try {
+        dm.tblFerias.close();
+        dm.tblFerias.setTableName(year);
+        dm.tblFerias.open();
+        dm.tblFerias.first();
+        dm.tblFunc.close();
+        dm.tblFunc.setTableName(Schema::employeeTable(year));
+        dm.tblFunc.open();
+        dm.tblFunc.first();
+        cbFuncMapa->clear();
+        for (; !dm.tblFunc.eof(); dm.tblFunc.next()) {
+            cbFuncMapa->addItem(dm.tblFunc.text(QStringLiteral("NOME")));
+        }
+        cbFuncMapa->setCurrentIndex(-1);
+        cbFuncMapa->setEditText(QStringLiteral("[seleccione o nome]"));
+        BuildDateTree();
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
+    m_main.setWindowTitle(WorkCaption(year));
+}
+
+void TMapPage::BuildDateTree()
+{
+    Dataset& days = m_main.dm().tblFerias;
+    days.close();
+    days.setTableName(m_main.planningYear());
+    days.open();
+    days.first();
+    JvDateEdit1->setDate(days.value(QStringLiteral("DATA")).toDate());
+    JvTreeView->clear();
+    QList<QTreeWidgetItem*> nodes;
+    nodes.reserve(days.recordCount());
+    for (; !days.eof(); days.next()) {
+        auto* node = new QTreeWidgetItem({ShortDateText(days.value(QStringLiteral("DATA")).toDate())});
+        for (int slot = 1; slot <= Schema::SlotCount; ++slot) {
+            const QString name = days.text(Schema::slotColumn(slot));
+            if (!name.isEmpty()) {
+                node->addChild(new QTreeWidgetItem({name}));
+            }
+        }
+        nodes << node;
+    }
+    JvTreeView->addTopLevelItems(nodes);
+    JvDateEdit2->setDate(days.value(QStringLiteral("DATA")).toDate());
+}
