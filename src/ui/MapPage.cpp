@@ -59,12 +59,7 @@ protected:
 
 QToolButton* printButton(const char* name, QAction* action, QWidget* parent)
 {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setDefaultAction(action);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    button->setAutoRaise(false);
-    button->setCursor(Qt::PointingHandCursor);
+    QToolButton* button = ActionButton(name, action, parent);
     button->setFixedSize(128, 25);
     return button;
 }

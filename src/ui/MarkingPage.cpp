@@ -116,11 +116,7 @@ TMarkingPage::TMarkingPage(TdlgMain& main, QWidget* parent)
     connect(lbDatas, &QListWidget::itemClicked, this, &TMarkingPage::lbDatasClick);
     connect(lbDatas, &QListWidget::itemActivated, this, &TMarkingPage::lbDatasClick);
 
-    auto* deleteDate = new QToolButton(gbFerEsc);
-    deleteDate->setObjectName(QStringLiteral("LMDsbDeleteDate"));
-    deleteDate->setDefaultAction(m_main.ActionDeleteDay);
-    deleteDate->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    deleteDate->setCursor(Qt::PointingHandCursor);
+    QToolButton* deleteDate = ActionButton("LMDsbDeleteDate", m_main.ActionDeleteDay, gbFerEsc);
 
     JvlblTotFunc = number(gbFerEsc, "JvlblTotFunc", QStringLiteral("Estão registados"), "blue");
     JvlblDetalhes = label(gbFerEsc, "JvlblDetalhes", QString());

@@ -2,6 +2,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QToolButton>
 
 QGroupBox* MaroonGroupBox(const QString& name, const QString& caption, QWidget* parent)
 {
@@ -19,4 +20,15 @@ void SetLabelLook(QLabel* label, const QString& colour, bool bold, int pixelSize
     label->setStyleSheet(QStringLiteral("color: %1; font: %2 %3px \"Tahoma\";")
                              .arg(colour, bold ? QStringLiteral("bold") : QString())
                              .arg(pixelSize));
+}
+
+QToolButton* ActionButton(const char* name, QAction* action, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setDefaultAction(action);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setAutoRaise(false);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
 }

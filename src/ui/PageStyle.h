@@ -3,10 +3,14 @@
 #include <QString>
 
 class QGroupBox;
+class QAction;
 class QLabel;
+class QToolButton;
 class QWidget;
 
 // The look shared by the work pages: group captions in maroon italics over fields in the normal font.
 QGroupBox* MaroonGroupBox(const QString& name, const QString& caption, QWidget* parent);
 // A label's colour and weight, in the page font.
 void SetLabelLook(QLabel* label, const QString& colour, bool bold, int pixelSize = 11);
+// A raised, text-only button bound to a command: it shows the command's caption and follows its enabled state.
+QToolButton* ActionButton(const char* name, QAction* action, QWidget* parent);

@@ -37,14 +37,10 @@ QLabel* label(const char* name, const QString& text, QWidget* parent, QWidget* b
     return result;
 }
 
-QToolButton* actionButton(const char* name, QAction* action, QWidget* parent)
+QToolButton* wideButton(const char* name, QAction* action, QWidget* parent)
 {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setDefaultAction(action);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    QToolButton* button = ActionButton(name, action, parent);
     button->setMinimumWidth(78);
-    button->setCursor(Qt::PointingHandCursor);
     return button;
 }
 
@@ -116,8 +112,8 @@ void TRegisterPage::buildServiceGroup()
     grid->addWidget(label("JvlblUnOrg", QStringLiteral("Unidade orgânica:"), gbServico, DBEdit7), 2, 0);
     grid->addWidget(DBEdit7, 2, 1, 1, 2);
     auto* buttons = new QVBoxLayout;
-    buttons->addWidget(actionButton("LMDsbSaveServ", m_main.ActionSaveServico, gbServico));
-    buttons->addWidget(actionButton("LMDsbCancelServ", m_main.ActionCancelServico, gbServico));
+    buttons->addWidget(wideButton("LMDsbSaveServ", m_main.ActionSaveServico, gbServico));
+    buttons->addWidget(wideButton("LMDsbCancelServ", m_main.ActionCancelServico, gbServico));
     grid->addLayout(buttons, 0, 3, 3, 1);
     grid->setColumnStretch(2, 1);
 }
@@ -207,11 +203,11 @@ void TRegisterPage::buildRegisterGroup()
     results->addWidget(JvlblNumFunc, 4, 0, 1, 3);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(actionButton("LMDsbNewFunc", m_main.ActionNewFunc, gbNomes));
-    buttons->addWidget(actionButton("LMDsbSaveFunc", m_main.ActionSaveFunc, gbNomes));
-    buttons->addWidget(actionButton("LMDsbCancelFunc", m_main.ActionCancelFunc, gbNomes));
-    buttons->addWidget(actionButton("LMDsbDeleteFunc", m_main.ActionDeleteFunc, gbNomes));
-    buttons->addWidget(actionButton("LMDsbTipOfDay", m_main.ActionTipOfDay, gbNomes));
+    buttons->addWidget(wideButton("LMDsbNewFunc", m_main.ActionNewFunc, gbNomes));
+    buttons->addWidget(wideButton("LMDsbSaveFunc", m_main.ActionSaveFunc, gbNomes));
+    buttons->addWidget(wideButton("LMDsbCancelFunc", m_main.ActionCancelFunc, gbNomes));
+    buttons->addWidget(wideButton("LMDsbDeleteFunc", m_main.ActionDeleteFunc, gbNomes));
+    buttons->addWidget(wideButton("LMDsbTipOfDay", m_main.ActionTipOfDay, gbNomes));
     buttons->addStretch();
     buttons->addWidget(DBNavigator);
 
