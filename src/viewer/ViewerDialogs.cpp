@@ -1,0 +1,112 @@
+#include "ViewerDialogs.h"
+
+#include "Dialogs.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QPrintDialog>
+
+namespace {
+
+ViewerDialogs* g_current = nullptr;
+
+std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* parent, const FileDialogRequest& request)
+{
+    auto dialog = std::make_unique<QFileDialog>(parent, request.title, request.directory);
+    // Qt's own dialog everywhere: the same options, and patterns matched without regard to case.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setNameFilter(ViewerDialogs::nameFilter(request.filter));
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setSizeGripEnabled(true);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    if (!request.fileName.isEmpty())
+        dialog->selectFile(request.fileName);
+    return dialog;
+}
+
+QString ChosenFile(QFileDialog& dialog)
+{
+    if (Dialogs::current().exec(dialog) != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
+}
+
+} // namespace
+
+std::unique_ptr<QFileDialog> ViewerDialogs::makeSaveDialog(QWidget* parent, const FileDialogRequest& request)
+{
+    auto dialog = MakeFileDialog(parent, request);
+    dialog->setObjectName(QStringLiteral("SaveDialog"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    // Replacing an existing file is asked first.
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, false);
+    return dialog;
+}
+
+std::unique_ptr<QFileDialog> ViewerDialogs::makeOpenDialog(QWidget* parent, const FileDialogRequest& request)
+{
+    auto dialog = MakeFileDialog(parent, request);
+    dialog->setObjectName(QStringLiteral("OpenDialog"));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    return dialog;
+}
+
+std::unique_ptr<QInputDialog> ViewerDialogs::makeInputDialog(QWidget* parent, const QString& caption,
+                                                             const QString& prompt, const QString& value)
+{
+    auto dialog = std::make_unique<QInputDialog>(parent);
+    dialog->setObjectName(QStringLiteral("InputDialog"));
+    dialog->setInputMode(QInputDialog::TextInput);
+    dialog->setWindowTitle(caption);
+    dialog->setLabelText(prompt);
+    dialog->setTextValue(value);
+    return dialog;
+}
+
+QString ViewerDialogs::nameFilter(const QString& filter)
+{
+    const qsizetype bar = filter.indexOf(QLatin1Char('|'));
+    if (bar < 0)
+        return filter;
+    const QString description = filter.left(bar);
+    const QString patterns = filter.mid(bar + 1).replace(QLatin1Char(';'), QLatin1Char(' '));
+    // Qt reads the patterns from the last brackets of the description.
+    if (description.endsWith(QLatin1Char('(') + patterns + QLatin1Char(')')))
+        return description;
+    return description + QStringLiteral(" (") + patterns + QLatin1Char(')');
+}
+
+ViewerDialogs& ViewerDialogs::current()
+{
+    static ScreenViewerDialogs screen;
+    return g_current ? *g_current : screen;
+}
+
+void ViewerDialogs::setCurrent(ViewerDialogs* dialogs)
+{
+    g_current = dialogs;
+}
+
+QString ScreenViewerDialogs::getSaveFileName(QWidget* parent, const FileDialogRequest& request)
+{
+    return ChosenFile(*makeSaveDialog(parent, request));
+}
+
+QString ScreenViewerDialogs::getOpenFileName(QWidget* parent, const FileDialogRequest& request)
+{
+    return ChosenFile(*makeOpenDialog(parent, request));
+}
+
+QString ScreenViewerDialogs::getText(QWidget* parent, const QString& caption, const QString& prompt,
+                                     const QString& value)
+{
+    auto dialog = makeInputDialog(parent, caption, prompt, value);
+    if (Dialogs::current().exec(*dialog) != QDialog::Accepted)
+        return value;
+    return dialog->textValue();
+}
+
+bool ScreenViewerDialogs::print(QPrintDialog& dialog)
+{
+    return Dialogs::current().exec(dialog) == QDialog::Accepted;
+}

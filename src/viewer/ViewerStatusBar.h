@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+// A status bar of fixed panels side by side; the last panel reaches to the right edge. The last panel is drawn
+// by the bar itself: a web address in blue.
+class ViewerStatusBar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Panel
+    {
+        int width = 0;
+        Qt::Alignment alignment = Qt::AlignLeft;
+        QString text;
+    };
+
+    explicit ViewerStatusBar(const QList<Panel>& panels, QWidget* parent = nullptr);
+
+    int panelCount() const { return int(m_panels.size()); }
+    QString panelText(int index) const;
+    void setPanelText(int index, const QString& text);
+    // The panel's rectangle in the bar's coordinates.
+    QRect panelRect(int index) const;
+
+    // Drawn in the last panel at webAddressOffset pixels from its left edge, at its top.
+    void setWebAddress(const QString& address);
+    QString webAddress() const { return m_webAddress; }
+    static constexpr int webAddressOffset = 170;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QList<Panel> m_panels;
+    QString m_webAddress;
+};
