@@ -57,7 +57,7 @@ void BM_StartupAndShutdown(benchmark::State& state)
         QElapsedTimer clock;
         qint64 startNs = 0;
         qint64 stopNs = 0;
-        Program program(folder.dir.path(), Program::Options{0});
+        Program program(folder.dir.path(), Program::Options{0, false});
         QObject::connect(&program, &Program::running, &program, [&] {
             QTimer::singleShot(0, &program, [&] {
                 startNs = clock.nsecsElapsed();

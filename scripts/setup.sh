@@ -9,6 +9,7 @@ packages=(
     libbenchmark-dev libssl-dev
     libgsf-1-dev clang poppler-utils python3-xlrd
     xvfb xauth
+    libgcab-dev gcab
 )
 
 missing=()

@@ -489,7 +489,7 @@ private slots:
         QVERIFY(total);
         QCOMPARE(at(last, 10 + 97.4, total->rectMm.top()), QStringLiteral("100"));
         QVERIFY(!FindText(document.pages.first(), QStringLiteral("Total de dias escolhidos:")));
-        QVERIFY(FindText(document.pages.first(), QStringLiteral("05/01/24")));
+        QVERIFY(FindText(document.pages.first(), QStringLiteral("05/01/2024")));
 
         // Null values print nothing; whole numbers plain.
         report.rows.rows = {{QVariant(), QVariant(), 1234567}};
@@ -728,8 +728,8 @@ private slots:
             QVERIFY(cell.first > at.value(RowName(i - 1)).first);
         }
         QCOMPARE(at.value(RowName(1)).first, first.first + 1);
-        QCOMPARE(at.value(QStringLiteral("05/01/24")).first, at.value(RowName(4)).first);
-        QVERIFY(at.value(QStringLiteral("05/01/24")).second > first.second);
+        QCOMPARE(at.value(QStringLiteral("05/01/2024")).first, at.value(RowName(4)).first);
+        QVERIFY(at.value(QStringLiteral("05/01/2024")).second > first.second);
         for (int i = 0; i < 3; ++i)
             QVERIFY(at.contains(QString(6000, QChar(u'á' + i))));
     }
@@ -801,10 +801,10 @@ private slots:
         // Reading order: header lines, one line per detail (name, number, date), the footer line; page after page.
         const QList<QStringList> firstPage = {
             {"Férias Judiciais"},           {"Tribunal Judicial de Évora", "Secção Central"}, {"Linha 001"},
-            {"Linha 001", "1", "01/01/24"}, {"Silva, \"Zé\"\nNovo", "2", "02/01/24"},
+            {"Linha 001", "1", "01/01/2024"}, {"Silva, \"Zé\"\nNovo", "2", "02/01/2024"},
         };
         QCOMPARE(rows.mid(0, 5), firstPage);
-        QCOMPARE(rows[42], (QStringList{"Linha 040", "40", "09/02/24"}));
+        QCOMPARE(rows[42], (QStringList{"Linha 040", "40", "09/02/2024"}));
         QCOMPARE(rows[43], (QStringList{"Impresso em: hoje", "Página", "1", "de", "3"}));
         QCOMPARE(rows[44], QStringList{"Férias Judiciais"});
         QCOMPARE(rows.last(), (QStringList{"Impresso em: hoje", "Página", "3", "de", "3"}));

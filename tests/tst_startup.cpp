@@ -2,6 +2,7 @@
 #include "CryptDataFile.h"
 #include "DataError.h"
 #include "Dialogs.h"
+#include "LoopbackHttpServer.h"
 #include "Program.h"
 #include "TestFolder.h"
 #include "udlgDM1.h"
@@ -254,7 +255,7 @@ private slots:
     void waitEndsOnTermination()
     {
         completeFolder();
-        Program program(m_folder->path(), Program::Options{4000});
+        Program program(m_folder->path(), Program::Options{4000, false});
         bool ran = false;
         int ticks = 0;
         connect(&program, &Program::running, &program, [&] { ran = true; });
@@ -348,6 +349,7 @@ private slots:
         QProcess program;
         startRealProgram(program);
         QVERIFY(waitForOutput(program, "quorvane.program: running"));
+        QCOMPARE(m_updateProxy->requestedPaths(), QStringList{"/wuQuorvane/Quorvane.INF"}); // the check at start
         QVERIFY(!journal.exists());
         QCOMPARE(modeOf(m_folder->file(QStringLiteral("@"))), 0700u);
         ::kill(program.processId(), SIGTERM);
@@ -453,7 +455,7 @@ private:
     // Runs the start-up in this process without the splash wait; whileRunning runs once the event loop is up.
     void runProgram(const std::function<void(Program&)>& whileRunning)
     {
-        Program program(m_folder->path(), Program::Options{0});
+        Program program(m_folder->path(), Program::Options{0, false});
         connect(&program, &Program::running, &program, [&] {
             QTimer::singleShot(0, &program, [&] {
                 whileRunning(program);
@@ -472,6 +474,14 @@ private:
         QFile::copy(QStringLiteral(QUORVANE_EXE), exe);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // The update check at start asks a proxy on this machine that has no control file: no message, and the
+        // update server's name is never looked up.
+        m_updateProxy = std::make_unique<LoopbackHttpServer>();
+        for (const char* name : {"http_proxy", "https_proxy"}) {
+            env.insert(QString::fromLatin1(name), m_updateProxy->url().toString());
+        }
+        env.remove(QStringLiteral("no_proxy"));
+        env.remove(QStringLiteral("NO_PROXY"));
         program.setProcessEnvironment(env);
         program.start(exe, {});
         QVERIFY(program.waitForStarted());
@@ -498,6 +508,7 @@ private:
 
     std::unique_ptr<ScriptedDialogs> m_dialogs;
     std::unique_ptr<TestFolder> m_folder;
+    std::unique_ptr<LoopbackHttpServer> m_updateProxy;
 };
 
 QTEST_MAIN(TestStartup)

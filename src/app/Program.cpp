@@ -7,7 +7,9 @@
 #include "Entitlement.h"
 #include "Fonts.h"
 #include "ProgramFolder.h"
+#include "ReportCommands.h"
 #include "TerminationSignals.h"
+#include "WebUpdateHook.h"
 #include "udlgDM1.h"
 #include "udlgMain.h"
 #include "udlgSplash.h"
@@ -115,9 +117,10 @@ int Program::run()
         splashWait();
         if (!m_terminated) {
             createMainWindow();
-            emit running();
-            qCInfo(lcProgram) << "running";
+            // The update check at start may have handed over to the updater.
             if (!m_terminated) {
+                emit running();
+                qCInfo(lcProgram) << "running";
                 QApplication::exec();
             }
         }
@@ -204,10 +207,17 @@ void Program::splashWait()
 
 void Program::createMainWindow()
 {
+    TdlgMain::updateCheck = [this](TdlgMain& window) {
+        AttachWebUpdate(window, m_options.updateUrl, m_options.updateCheck, [this] { terminate(); });
+    };
     auto* window = new TdlgMain(*m_dataModule, m_folder);
+    TdlgMain::updateCheck = nullptr;
     connect(window, &TdlgMain::terminateRequested, this, &Program::terminate);
+    ConnectReportCommands(*window);
     m_mainWindow = window;
-    window->show();
+    if (!m_terminated) {
+        window->show();
+    }
 }
 
 void Program::terminate()

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 class TdlgDM1;
 
 // The program's start and end: the working folder, the checks, the decrypted working database, the data
@@ -17,6 +18,8 @@ public:
     struct Options
     {
         int splashMs = 4000; // the wait that keeps the event loop running while the splash window shows
+        bool updateCheck = true; // the update check at start
+        QUrl updateUrl{}; // the update server; empty: the one the build names
     };
 
     explicit Program(const QString& programFolder, Options options, QObject* parent = nullptr);

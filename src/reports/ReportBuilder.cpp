@@ -1,5 +1,7 @@
 #include "ReportBuilder.h"
 
+#include "DateText.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QFontMetricsF>
@@ -22,11 +24,11 @@ QString ReportDisplayText(const QVariant& value)
     const QLocale locale;
     switch (value.typeId()) {
     case QMetaType::QDate:
-        return locale.toString(value.toDate(), QLocale::ShortFormat);
+        return ShortDateText(value.toDate()); // four-digit year, as everywhere in the program
     case QMetaType::QDateTime: {
         const QDateTime dateTime = value.toDateTime();
         if (dateTime.time() == QTime(0, 0))
-            return locale.toString(dateTime.date(), QLocale::ShortFormat);
+            return ShortDateText(dateTime.date());
         return locale.toString(dateTime, QLocale::ShortFormat);
     }
     case QMetaType::QTime:
@@ -231,7 +233,19 @@ void ReportBuilder::placeElement(const ReportElement& element, const ReportBand&
     item.background = element.background;
     item.alignment = element.alignment;
 
-    const QSizeF measured = ReportTextSizeMm(text, item.fontFamily, item.pointSize, item.bold, item.italic);
+    QSizeF measured = ReportTextSizeMm(text, item.fontFamily, item.pointSize, item.bold, item.italic);
+    if (element.clip && !element.autoSize && measured.width() > element.widthMm) {
+        // Whole characters only, so the cut text never reaches into the next element.
+        QString cut = text;
+        while (!cut.isEmpty()
+               && ReportTextSizeMm(cut, item.fontFamily, item.pointSize, item.bold, item.italic).width()
+                   > element.widthMm)
+            cut.chop(1);
+        if (cut.isEmpty())
+            return;
+        item.text = cut;
+        measured = ReportTextSizeMm(cut, item.fontFamily, item.pointSize, item.bold, item.italic);
+    }
     const double height = element.heightMm > 0 ? element.heightMm : measured.height();
     double width = element.widthMm;
     double boxLeft = left;

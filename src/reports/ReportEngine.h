@@ -39,6 +39,7 @@ struct ReportElement
     double heightMm = 0; // 0: the height of one line of the font (texts) or of the picture
     ReportAlignment alignment = ReportAlignment::Left;
     bool autoSize = true;
+    bool clip = false; // with a fixed width: the text is cut at the box's right edge instead of running on
     QString fontFamily; // empty: the band's font
     double pointSize = 0; // 0: the band's size
     bool bold = false;

@@ -237,9 +237,13 @@ void TdlgMain::setPlanningYear(const QString& year)
     LMDSLAno->setText(year);
 }
 
+std::function<void(TdlgMain&)> TdlgMain::updateCheck;
+
 void TdlgMain::FormCreate()
 {
-    // The update check at start belongs here.
+    if (updateCheck) {
+        updateCheck(*this);
+    }
 }
 
 void TdlgMain::showEvent(QShowEvent* event)

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 class QSplitter;
@@ -83,6 +84,10 @@ public:
 
     // Ends the program at once, without the question about unsaved edits.
     void terminateProgram();
+
+    // Run by FormCreate: puts the update components on the window and runs the check at start. Set by the program
+    // before it creates the window, because the update library builds on this one.
+    static std::function<void(TdlgMain&)> updateCheck;
 
 signals:
     // The program must end now; the edits under way are abandoned.

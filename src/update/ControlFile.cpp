@@ -1,0 +1,266 @@
+#include "ControlFile.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace {
+
+// Names that belong to the program's data and to the update itself; an update never writes them.
+const QStringList ProtectedNames = {QStringLiteral("qvo.dll"), QStringLiteral("@"), QStringLiteral("Quorvane.ini"),
+                                    QStringLiteral("WUPDATE.LOG"), QStringLiteral("wupdate.tmp")};
+
+bool isTrue(const QString& value)
+{
+    const QString v = value.trimmed().toLower();
+    return v == QLatin1String("1") || v == QLatin1String("yes") || v == QLatin1String("true")
+        || v == QLatin1String("sim");
+}
+
+// Sections with their keys (lower case) and values; the [whatsnew] section keeps its raw lines.
+struct IniText
+{
+    QList<QPair<QString, QList<QPair<QString, QString>>>> sections;
+    QString whatsNew;
+    bool hasWhatsNew = false;
+
+    QString value(const QString& section, const QString& key, bool* found = nullptr) const
+    {
+        for (const auto& s : sections) {
+            if (s.first == section) {
+                for (const auto& kv : s.second) {
+                    if (kv.first == key) {
+                        if (found) {
+                            *found = true;
+                        }
+                        return kv.second;
+                    }
+                }
+            }
+        }
+        if (found) {
+            *found = false;
+        }
+        return {};
+    }
+    bool hasSection(const QString& section) const
+    {
+        for (const auto& s : sections) {
+            if (s.first == section) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+bool readIni(const QByteArray& bytes, IniText& ini, QString* error)
+{
+    QString text = QString::fromUtf8(bytes);
+    if (text.startsWith(QChar(0xFEFF))) {
+        text.remove(0, 1);
+    }
+    QString current;
+    QStringList whatsNewLines;
+    bool inWhatsNew = false;
+    int lineNumber = 0;
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        ++lineNumber;
+        if (line.endsWith(QLatin1Char('\r'))) {
+            line.chop(1);
+        }
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
+            current = trimmed.mid(1, trimmed.size() - 2).trimmed().toLower();
+            inWhatsNew = current == QLatin1String("whatsnew");
+            if (inWhatsNew) {
+                ini.hasWhatsNew = true;
+            } else {
+                ini.sections.append({current, {}});
+            }
+            continue;
+        }
+        if (inWhatsNew) {
+            whatsNewLines << line;
+            continue;
+        }
+        if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';')) || trimmed.startsWith(QLatin1Char('#'))) {
+            continue;
+        }
+        const qsizetype equals = trimmed.indexOf(QLatin1Char('='));
+        if (equals <= 0 || ini.sections.isEmpty()) {
+            if (error) {
+                *error = QStringLiteral("line %1 is neither a section nor key=value").arg(lineNumber);
+            }
+            return false;
+        }
+        ini.sections.last().second.append(
+            {trimmed.left(equals).trimmed().toLower(), trimmed.mid(equals + 1).trimmed()});
+    }
+    // Blank lines around the text are layout, not content.
+    while (!whatsNewLines.isEmpty() && whatsNewLines.first().trimmed().isEmpty()) {
+        whatsNewLines.removeFirst();
+    }
+    while (!whatsNewLines.isEmpty() && whatsNewLines.last().trimmed().isEmpty()) {
+        whatsNewLines.removeLast();
+    }
+    ini.whatsNew = whatsNewLines.join(QLatin1Char('\n'));
+    return true;
+}
+
+bool fail(QString* error, const QString& text)
+{
+    if (error) {
+        *error = text;
+    }
+    return false;
+}
+
+} // namespace
+
+bool ControlFile::parse(const QByteArray& bytes, const QString& dateFormat, const QString& timeFormat, ControlFile& out,
+                        QString* error)
+{
+    IniText ini;
+    if (!readIni(bytes, ini, error)) {
+        return false;
+    }
+    if (!ini.hasSection(QStringLiteral("version"))) {
+        return fail(error, QStringLiteral("no [version] section"));
+    }
+    ControlFile file;
+    bool hasDate = false;
+    bool hasVersion = false;
+    bool hasSize = false;
+    const QString date = ini.value(QStringLiteral("version"), QStringLiteral("date"), &hasDate);
+    const QString version = ini.value(QStringLiteral("version"), QStringLiteral("version"), &hasVersion);
+    const QString size = ini.value(QStringLiteral("version"), QStringLiteral("size"), &hasSize);
+    if (int(hasDate) + int(hasVersion) + int(hasSize) != 1) {
+        return fail(error, QStringLiteral("[version] needs exactly one of date, version and size"));
+    }
+    if (hasDate) {
+        file.kind = Kind::Date;
+        file.date = QDate::fromString(date, dateFormat);
+        if (!file.date.isValid()) {
+            return fail(error, QStringLiteral("date \"%1\" does not read as %2").arg(date, dateFormat));
+        }
+        bool hasTime = false;
+        const QString time = ini.value(QStringLiteral("version"), QStringLiteral("time"), &hasTime);
+        if (hasTime && !time.isEmpty()) {
+            file.time = QTime::fromString(time, timeFormat);
+            if (!file.time.isValid()) {
+                return fail(error, QStringLiteral("time \"%1\" does not read as %2").arg(time, timeFormat));
+            }
+        }
+    } else if (hasVersion) {
+        file.kind = Kind::Version;
+        file.version = version;
+        if (!IsVersionText(version)) {
+            return fail(error, QStringLiteral("version \"%1\" is not a dotted number").arg(version));
+        }
+    } else {
+        file.kind = Kind::Size;
+        bool ok = false;
+        file.size = size.toLongLong(&ok);
+        if (!ok || file.size < 0) {
+            return fail(error, QStringLiteral("size \"%1\" is not a number").arg(size));
+        }
+    }
+    file.description = ini.value(QStringLiteral("version"), QStringLiteral("description"));
+    file.whatsNew = ini.whatsNew;
+
+    bool hasCount = false;
+    const QString countText = ini.value(QStringLiteral("files"), QStringLiteral("count"), &hasCount);
+    bool ok = true;
+    const int count = hasCount ? countText.toInt(&ok) : 0;
+    if (!ok || count < 0 || count > 1000) {
+        return fail(error, QStringLiteral("[files] count \"%1\" is not a number").arg(countText));
+    }
+    for (int i = 1; i <= count; ++i) {
+        const QString section = QStringLiteral("file%1").arg(i);
+        if (!ini.hasSection(section)) {
+            return fail(error, QStringLiteral("no [%1] section").arg(section));
+        }
+        UpdateFile entry;
+        entry.source = ini.value(section, QStringLiteral("source"));
+        entry.target = ini.value(section, QStringLiteral("target"));
+        entry.description = ini.value(section, QStringLiteral("description"));
+        entry.mandatory = isTrue(ini.value(section, QStringLiteral("mandatory")));
+        entry.program = isTrue(ini.value(section, QStringLiteral("program")));
+        const bool cabinet = entry.source.endsWith(QLatin1String(".cab"), Qt::CaseInsensitive);
+        if (entry.source.isEmpty()) {
+            return fail(error, QStringLiteral("[%1] has no source").arg(section));
+        }
+        if (SafeTargetName(entry.target, cabinet).isNull()) {
+            return fail(error, QStringLiteral("[%1] target \"%2\" is refused").arg(section, entry.target));
+        }
+        entry.target = SafeTargetName(entry.target, cabinet);
+        bool hasSize = false;
+        const QString sizeText = ini.value(section, QStringLiteral("size"), &hasSize);
+        if (hasSize) {
+            entry.size = sizeText.toLongLong(&ok);
+            if (!ok || entry.size < 0) {
+                return fail(error, QStringLiteral("[%1] size \"%2\" is not a number").arg(section, sizeText));
+            }
+        }
+        // Without a digest nothing proves the file is the one the maker published.
+        entry.sha256 = ini.value(section, QStringLiteral("sha256")).toLower().toLatin1();
+        static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{64}$"));
+        if (!hex.match(QString::fromLatin1(entry.sha256)).hasMatch()) {
+            return fail(error, QStringLiteral("[%1] has no valid sha256").arg(section));
+        }
+        file.files.append(entry);
+    }
+    out = file;
+    return true;
+}
+
+bool IsVersionText(const QString& text)
+{
+    static const QRegularExpression dotted(QStringLiteral("^\\d{1,9}(\\.\\d{1,9})*$"));
+    return dotted.match(text.trimmed()).hasMatch();
+}
+
+int CompareVersions(const QString& a, const QString& b)
+{
+    const QStringList left = a.trimmed().split(QLatin1Char('.'));
+    const QStringList right = b.trimmed().split(QLatin1Char('.'));
+    for (qsizetype i = 0; i < qMax(left.size(), right.size()); ++i) {
+        const long long l = left.value(i, QStringLiteral("0")).toLongLong();
+        const long long r = right.value(i, QStringLiteral("0")).toLongLong();
+        if (l != r) {
+            return l < r ? -1 : 1;
+        }
+    }
+    return 0;
+}
+
+QString SafeTargetName(const QString& name, bool allowFolderItself)
+{
+    QString cleaned = name.trimmed();
+    cleaned.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (cleaned.isEmpty() || cleaned == QLatin1String(".")) {
+        return allowFolderItself ? QStringLiteral("") : QString();
+    }
+    // Absolute paths, drive letters and URLs would leave the program folder.
+    if (cleaned.startsWith(QLatin1Char('/')) || cleaned.contains(QLatin1Char(':'))) {
+        return {};
+    }
+    QStringList parts;
+    for (const QString& part : cleaned.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (part == QLatin1String("..")) {
+            return {};
+        }
+        if (part != QLatin1String(".")) {
+            parts << part;
+        }
+    }
+    if (parts.isEmpty()) {
+        return allowFolderItself ? QStringLiteral("") : QString();
+    }
+    for (const QString& protectedName : ProtectedNames) {
+        if (parts.first().compare(protectedName, Qt::CaseInsensitive) == 0) {
+            return {};
+        }
+    }
+    return parts.join(QLatin1Char('/'));
+}

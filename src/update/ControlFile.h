@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QTime>
+
+// One file of an update, as the control file lists it.
+struct UpdateFile
+{
+    QString source; // URL, relative to the control file's
+    QString target; // name in the program folder; for a cabinet, the folder that receives its entries
+    qint64 size = -1; // -1: not given
+    QByteArray sha256; // lower-case hex
+    QString description;
+    bool mandatory = false;
+    bool program = false; // part of the running program: replaced by the updater after the program ends
+};
+
+// The control file: which version the server offers, its what's-new text and its files.
+struct ControlFile
+{
+    enum class Kind {
+        Date, // newer when later than the running program's file date
+        Version, // newer when higher than the running program's version
+        Size, // newer when the running program's file has another size
+    };
+
+    Kind kind = Kind::Version;
+    QDate date;
+    QTime time; // invalid: none given
+    QString version;
+    qint64 size = -1;
+    QString description;
+    QString whatsNew;
+    QList<UpdateFile> files;
+
+    // Reads the INI text; dateFormat and timeFormat are Qt formats. On failure returns false and says why.
+    static bool parse(const QByteArray& text, const QString& dateFormat, const QString& timeFormat, ControlFile& out,
+                      QString* error);
+};
+
+// Compares dotted version texts number by number ("1.10" > "1.9", "1.0" == "1.0.0.0"). Returns <0, 0, >0.
+// Both must be valid (see IsVersionText).
+int CompareVersions(const QString& a, const QString& b);
+bool IsVersionText(const QString& text);
+
+// Checks a target name from the control file or a cabinet entry: relative, inside the program folder, no "..",
+// never the data file, the working folder, the settings file, the log or the download folder. Backslashes count
+// as separators. Returns the cleaned name ("" for the program folder itself when allowFolderItself), or a null
+// string when refused.
+QString SafeTargetName(const QString& name, bool allowFolderItself = false);

@@ -1,0 +1,848 @@
+#include "ControlFile.h"
+#include "Dialogs.h"
+#include "LoopbackHttpServer.h"
+#include "Program.h"
+#include "ScriptedDialogs.h"
+#include "TestFolder.h"
+#include "WebUpdate.h"
+#include "WebUpdateWizard.h"
+#include "udlgMain.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <cerrno>
+
+// GLib names a struct member "signals", which Qt defines as a keyword.
+#pragma push_macro("signals")
+#undef signals
+#include <libgcab.h>
+#pragma pop_macro("signals")
+
+namespace {
+
+const QString ControlPath = QStringLiteral("/wuQuorvane/Quorvane.INF");
+const QString DownloadFailed = QStringLiteral("Falha no download da atualização");
+const QString AskDownload = QStringLiteral("Download update files ?");
+const QString AskShutdown = QStringLiteral("Shutdown application to update executable files ?");
+
+QByteArray sha256(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// A cabinet archive with the given entries, made with libgcab.
+QByteArray makeCabinet(const QList<QPair<QString, QByteArray>>& entries)
+{
+    GCabCabinet* cabinet = gcab_cabinet_new();
+    GCabFolder* folder = gcab_folder_new(GCAB_COMPRESSION_MSZIP);
+    for (const auto& [name, content] : entries) {
+        GBytes* bytes = g_bytes_new(content.constData(), content.size());
+        GCabFile* file = gcab_file_new_with_bytes(name.toUtf8().constData(), bytes);
+        gcab_folder_add_file(folder, file, FALSE, nullptr, nullptr);
+        g_object_unref(file);
+        g_bytes_unref(bytes);
+    }
+    gcab_cabinet_add_folder(cabinet, folder, nullptr);
+    GOutputStream* out = g_memory_output_stream_new_resizable();
+    QByteArray result;
+    if (gcab_cabinet_write_simple(cabinet, out, nullptr, nullptr, nullptr, nullptr)
+        && g_output_stream_close(out, nullptr, nullptr)) {
+        auto* memory = G_MEMORY_OUTPUT_STREAM(out);
+        result = QByteArray(static_cast<const char*>(g_memory_output_stream_get_data(memory)),
+                            qsizetype(g_memory_output_stream_get_data_size(memory)));
+    }
+    g_object_unref(out);
+    g_object_unref(folder);
+    g_object_unref(cabinet);
+    return result;
+}
+
+// A port on this machine where nothing listens.
+quint16 closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// A file that the test server publishes and the control file lists.
+struct Published
+{
+    Published(const QString& source, const QString& target, const QByteArray& content, bool program = false)
+        : source(source)
+        , target(target)
+        , content(content)
+        , program(program)
+    {
+    }
+
+    QString source;
+    QString target;
+    QByteArray content;
+    bool program = false;
+    bool mandatory = true;
+    QString description;
+    QByteArray listedSha256; // empty: the content's
+    qsizetype cutAfter = -1;
+    bool held = false;
+    QByteArray served; // empty: the content
+};
+
+// Records whether the main window was on screen when each message was shown.
+class WatchingDialogs : public ScriptedDialogs
+{
+public:
+    void message(const QString& caption, const QString& text, Icon icon) override
+    {
+        bool windowShown = false;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            windowShown = windowShown || (qobject_cast<TdlgMain*>(widget) && widget->isVisible());
+        }
+        mainWindowShown << windowShown;
+        ScriptedDialogs::message(caption, text, icon);
+    }
+    QList<bool> mainWindowShown;
+};
+
+} // namespace
+
+class TestUpdate : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Portugal));
+        QCoreApplication::setApplicationName(QStringLiteral("Quorvane"));
+        m_startFolder = QDir::currentPath();
+    }
+
+    void init()
+    {
+        m_folder = std::make_unique<QTemporaryDir>();
+        m_temp = std::make_unique<QTemporaryDir>();
+        m_server = std::make_unique<LoopbackHttpServer>();
+        m_dialogs = std::make_unique<ScriptedDialogs>();
+        Dialogs::setCurrent(m_dialogs.get());
+        writeFile(file(QStringLiteral("quorvane")), "old program");
+    }
+
+    void cleanup()
+    {
+        Dialogs::setCurrent(nullptr);
+        QDir::setCurrent(m_startFolder);
+        m_server.reset();
+    }
+
+    void controlFile_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("error"); // empty: the file is accepted
+        const QByteArray file1 = "[files]\ncount=1\n[file1]\nsource=a.txt\nsize=1\nsha256=" + sha256("a") + "\n";
+        QTest::newRow("date") << QByteArray("[version]\ndate=20/03/2025\ntime=14:30\n") << QString();
+        QTest::newRow("version") << QByteArray("[Version]\nVersion = 1.1.0\n; comment\n") << QString();
+        QTest::newRow("size") << QByteArray("[version]\nsize=120\n") << QString();
+        QTest::newRow("no version") << QByteArray("[files]\ncount=0\n") << QStringLiteral("no [version]");
+        QTest::newRow("two kinds") << QByteArray("[version]\ndate=20/03/2025\nversion=1.1\n")
+                                   << QStringLiteral("exactly one");
+        QTest::newRow("other date format")
+            << QByteArray("[version]\ndate=2025-03-20\n") << QStringLiteral("does not read as dd/MM/yyyy");
+        QTest::newRow("text version") << QByteArray("[version]\nversion=nova\n") << QStringLiteral("dotted");
+        QTest::newRow("missing file section")
+            << QByteArray("[version]\nversion=2\n[files]\ncount=1\n") << QStringLiteral("no [file1]");
+        QTest::newRow("no digest") << QByteArray(
+            "[version]\nversion=2\n[files]\ncount=1\n[file1]\nsource=a\ntarget=a\n")
+                                   << QStringLiteral("no valid sha256");
+        QTest::newRow("target with ..") << "[version]\nversion=2\n" + file1 + "target=../fora.txt\n"
+                                        << QStringLiteral("\"../fora.txt\" is refused");
+        QTest::newRow("target with backslash ..")
+            << "[version]\nversion=2\n" + file1 + "target=dados\\..\\..\\fora.txt\n"
+            << QStringLiteral("is refused");
+        QTest::newRow("absolute target") << "[version]\nversion=2\n" + file1 + "target=/etc/passwd\n"
+                                         << QStringLiteral("is refused");
+        QTest::newRow("drive letter") << "[version]\nversion=2\n" + file1 + "target=C:\\fora.txt\n"
+                                      << QStringLiteral("is refused");
+        QTest::newRow("data file") << "[version]\nversion=2\n" + file1 + "target=QVO.DLL\n"
+                                   << QStringLiteral("is refused");
+        QTest::newRow("working folder") << "[version]\nversion=2\n" + file1 + "target=@/qvo.mdb\n"
+                                        << QStringLiteral("is refused");
+        QTest::newRow("settings file") << "[version]\nversion=2\n" + file1 + "target=./Quorvane.ini\n"
+                                       << QStringLiteral("is refused");
+        QTest::newRow("not key=value") << QByteArray("[version]\nversion 2\n") << QStringLiteral("line 2");
+    }
+
+    void controlFile()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, error);
+        ControlFile control;
+        QString why;
+        QCOMPARE(ControlFile::parse(text, QStringLiteral("dd/MM/yyyy"), QStringLiteral("hh:mm"), control, &why),
+                 error.isEmpty());
+        QVERIFY2(why.contains(error), qPrintable(why));
+    }
+
+    void controlFileFields()
+    {
+        const QByteArray text = "\xEF\xBB\xBF[version]\r\ndate=20/03/2025\r\ntime=14:30\r\n"
+                                "description=Correcções, melhorias\r\n[whatsnew]\r\n\r\nPrimeira linha\r\n"
+                                "  [não é secção] segunda\r\n\r\n[files]\r\ncount=1\r\n[file1]\r\n"
+                                "source=extras.cab\r\ntarget=.\r\nsize=10\r\nsha256="
+            + sha256("x").toUpper() + "\r\nmandatory=1\r\nprogram=sim\r\n";
+        ControlFile control;
+        QVERIFY(ControlFile::parse(text, QStringLiteral("dd/MM/yyyy"), QStringLiteral("hh:mm"), control, nullptr));
+        QCOMPARE(control.kind, ControlFile::Kind::Date);
+        QCOMPARE(control.date, QDate(2025, 3, 20));
+        QCOMPARE(control.time, QTime(14, 30));
+        QCOMPARE(control.description, QStringLiteral("Correcções, melhorias"));
+        QCOMPARE(control.whatsNew, QStringLiteral("Primeira linha\n  [não é secção] segunda"));
+        QCOMPARE(control.files.size(), 1);
+        const UpdateFile& file = control.files.first();
+        QCOMPARE(file.source, QStringLiteral("extras.cab"));
+        QCOMPARE(file.target, QString(""));
+        QCOMPARE(file.size, qint64(10));
+        QCOMPARE(file.sha256, sha256("x"));
+        QVERIFY(file.mandatory);
+        QVERIFY(file.program);
+    }
+
+    void compareVersions_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<int>("order");
+        QTest::newRow("tenth after ninth") << "1.10"
+                                           << "1.9" << 1;
+        QTest::newRow("missing parts are 0") << "1.0"
+                                             << "1.0.0.0" << 0;
+        QTest::newRow("last part") << "1.2.3"
+                                   << "1.2.4" << -1;
+        QTest::newRow("numbers, not text") << "2"
+                                           << "10" << -1;
+    }
+
+    void compareVersions()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(int, order);
+        QCOMPARE(CompareVersions(a, b), order);
+        QCOMPARE(CompareVersions(b, a), -order);
+    }
+
+    // The server offers nothing newer: the check at start says nothing and logs it.
+    void startNoNewerVersion_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::newRow("date-based") << QStringLiteral("date=01/01/2020\ntime=10:00");
+        QTest::newRow("version-based") << QStringLiteral("version=1.0.0");
+        QTest::newRow("size-based") << QStringLiteral("size=11"); // "old program"
+    }
+
+    void startNoNewerVersion()
+    {
+        QFETCH(QString, version);
+        publish(version);
+        auto update = component();
+        QCOMPARE(update->DoUpdate(folder()), TWebUpdate::Outcome::NoUpdate);
+        QVERIFY(m_dialogs->asked.isEmpty());
+        QCOMPARE(m_server->requestedPaths(), QStringList{ControlPath});
+        QCOMPARE(m_server->userAgents(), QByteArrayList{"TWebUpdate"});
+        QCOMPARE(QDir::currentPath(), folder());
+        const QStringList log = logLines();
+        QCOMPARE(log.size(), 4);
+        QVERIFY(log[0].endsWith(QLatin1String(" update check started")));
+        QVERIFY(log[1].endsWith(QLatin1String(" reading ") + m_server->url(ControlPath).toString()));
+        QVERIFY(log[2].endsWith(QLatin1String(" control file read")));
+        QVERIFY(log[3].endsWith(QLatin1String(" no newer version")));
+    }
+
+    // The control file cannot be had or used: only an unreachable server is worth a message at start.
+    void startWithoutControlFile_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<bool>("message");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("not listening") << "closed" << true << "Connection refused";
+        QTest::newRow("no answer") << "silent" << true << qt_error_string(ETIMEDOUT); // the system's words
+        QTest::newRow("control file missing") << "404" << false << "the server answered 404";
+        QTest::newRow("target with ..") << "unsafe" << false << "[file1] target \"../fora.txt\" is refused";
+    }
+
+    void startWithoutControlFile()
+    {
+        QFETCH(QString, server);
+        QFETCH(bool, message);
+        QFETCH(QString, logged);
+        auto update = component();
+        if (server == QLatin1String("closed")) {
+            update->URL = TWebUpdate::ControlFileUrl(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort())));
+        } else if (server == QLatin1String("silent")) {
+            publish(QStringLiteral("version=2.0"), {}, {}, true);
+            update->ConnectTimeoutMs = 100;
+        } else if (server == QLatin1String("unsafe")) {
+            publish(QStringLiteral("version=2.0"), {{"fora.txt", "../fora.txt", "fora"}});
+        }
+        QCOMPARE(update->DoUpdate(folder()), message ? TWebUpdate::Outcome::Failed : TWebUpdate::Outcome::NoUpdate);
+        QCOMPARE(m_dialogs->asked.size(), message ? 1 : 0);
+        if (message) {
+            QCOMPARE(m_dialogs->asked[0].icon, Dialogs::Icon::Error);
+            QCOMPARE(m_dialogs->asked[0].text, logged);
+        }
+        QVERIFY(m_server->requestedPaths().size() <= 1); // never a file of a refused update
+        QVERIFY(!QFile::exists(m_folder->filePath(QStringLiteral("fora.txt")))); // beside the program folder
+        QVERIFY2(logLines().last().endsWith(logged), qPrintable(logLines().last()));
+    }
+
+    // The wizard with nothing newer: the hourglass while connecting, then the version page and "Sair".
+    void wizardNoNewerVersion()
+    {
+        publish(QStringLiteral("version=1.0"), {}, {}, true);
+        auto update = component();
+        bool checkedWhileConnecting = false;
+        const auto result = runWizard(*update, [&](TWebUpdateWizardForm& form) {
+            QCOMPARE(form.page(), TWebUpdateWizardForm::WelcomePage);
+            QCOMPARE(form.findChild<QLabel*>(QStringLiteral("WelcomeText"))->text(),
+                     QStringLiteral("Clique iniciar para verificar se há novas atualizações..."));
+            QCOMPARE(form.button()->text(), QStringLiteral("Iniciar"));
+            whileServerHolds([&] {
+                QVERIFY(QApplication::overrideCursor());
+                QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+                QVERIFY(!form.button()->isEnabled());
+                checkedWhileConnecting = true;
+            });
+            form.button()->click();
+            QVERIFY(checkedWhileConnecting);
+            QVERIFY(!QApplication::overrideCursor());
+            QCOMPARE(form.page(), TWebUpdateWizardForm::VersionPage);
+            QCOMPARE(form.versionText()->text(), QStringLiteral("Não há novas versões disponíveis."));
+            QCOMPARE(form.button()->text(), QStringLiteral("Sair"));
+            QVERIFY(form.button()->isEnabled());
+            form.button()->click();
+            QVERIFY(!form.isVisible());
+        });
+        QCOMPARE(result, TWebUpdateWizard::Result::Closed);
+        QCOMPARE(m_dialogs->dialogsRun, QStringList{"WebUpdateWizardForm"});
+        QVERIFY(logLines().last().endsWith(QLatin1String(" no newer version")));
+    }
+
+    // The version page line by line.
+    void wizardNewerVersion_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QDateTime>("programDate"); // invalid: no program file
+        QTest::addColumn<QStringList>("lines");
+        const QDateTime programDate(QDate(2024, 5, 1), QTime(10, 0));
+        QTest::newRow("date-based with time")
+            << QStringLiteral("date=20/03/2025\ntime=14:30\ndescription=Mapa geral corrigido") << programDate
+            << QStringList{"Nova versão encontrada :", "Versão atual : 01/05/2024", "Nova versão : 20/03/2025 14:30",
+                           "", "Mapa geral corrigido"};
+        QTest::newRow("date-based, no current date")
+            << QStringLiteral("date=20/03/2025\ndescription=Primeira versão") << QDateTime()
+            << QStringList{"Nova versão encontrada :", "", "Nova versão : 20/03/2025", "", "Primeira versão"};
+        QTest::newRow("version-based") << QStringLiteral("version=1.1.0\ndescription=Novos relatórios") << programDate
+                                       << QStringList{"Nova versão encontrada :", "Versão atual : 1.0.0.0",
+                                                      "Nova versão : 1.1.0", "", "Novos relatórios"};
+        QTest::newRow("size-based") << QStringLiteral("size=12345") << programDate
+                                    << QStringList{"Nova versão disponível."};
+    }
+
+    void wizardNewerVersion()
+    {
+        QFETCH(QString, version);
+        QFETCH(QDateTime, programDate);
+        QFETCH(QStringList, lines);
+        if (programDate.isValid()) {
+            setModified(file(QStringLiteral("quorvane")), programDate);
+        } else {
+            QFile::remove(file(QStringLiteral("quorvane")));
+        }
+        publish(version);
+        auto update = component();
+        runWizard(*update, [&](TWebUpdateWizardForm& form) {
+            form.button()->click();
+            QCOMPARE(form.page(), TWebUpdateWizardForm::VersionPage);
+            QCOMPARE(form.versionText()->text().split(QLatin1Char('\n')), lines);
+            QCOMPARE(form.button()->text(), QStringLiteral("Obter atualização"));
+        });
+    }
+
+    // No control file, or no server: both lines of the failure text and "Sair".
+    void wizardWithoutControlFile_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::newRow("control file missing") << "404";
+        QTest::newRow("not listening") << "closed";
+        QTest::newRow("no connection possible") << "not http"; // the wizard closes at once
+    }
+
+    void wizardWithoutControlFile()
+    {
+        QFETCH(QString, server);
+        auto update = component();
+        if (server == QLatin1String("closed")) {
+            update->URL = TWebUpdate::ControlFileUrl(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort())));
+        } else if (server == QLatin1String("not http")) {
+            update->URL = QUrl(QStringLiteral("ftp://127.0.0.1/wuQuorvane/Quorvane.INF"));
+        }
+        const auto result = runWizard(*update, [&](TWebUpdateWizardForm& form) {
+            form.button()->click();
+            if (server == QLatin1String("not http")) {
+                QVERIFY(!form.isVisible());
+                return;
+            }
+            QCOMPARE(form.page(), TWebUpdateWizardForm::VersionPage);
+            QCOMPARE(form.versionText()->text(),
+                     QStringLiteral("Não foi possível conectar ao servidor de atualização ou\n"
+                                    "Nenhuma atualização encontrada no servidor..."));
+            QCOMPARE(form.button()->text(), QStringLiteral("Sair"));
+            form.button()->click();
+            QVERIFY(!form.isVisible());
+        });
+        QCOMPARE(result, TWebUpdateWizard::Result::Closed);
+        QVERIFY(m_dialogs->asked.isEmpty());
+    }
+
+    // The whole way through the wizard: what's new, components, download with its two bars, final page.
+    void wizardUpdate()
+    {
+        writeFile(file(QStringLiteral("dados.txt")), "dados antigos");
+        Published help{"ajuda.txt", "ajuda.txt", "ajuda nova"};
+        help.mandatory = false;
+        help.description = QStringLiteral("Ajuda");
+        Published readMe{"leia.txt", "leia.txt", QByteArray(100000, 'l')};
+        readMe.description = QStringLiteral("Leia-me");
+        Published data{"dados.txt", "dados.txt", QByteArray(300000, 'd')};
+        data.held = true;
+        publish(QStringLiteral("version=1.1"), {help, readMe, data}, QStringLiteral("Linha um\nLinha dois"));
+        auto update = component();
+        QUrl opened;
+        bool sawDownloadPage = false;
+        const auto result = runWizard(*update, [&](TWebUpdateWizardForm& form) {
+            form.button()->click();
+            QCOMPARE(form.button()->text(), QStringLiteral("Obter atualização"));
+            form.button()->click();
+
+            QCOMPARE(form.page(), TWebUpdateWizardForm::WhatsNewPage);
+            QCOMPARE(form.findChild<QLabel*>(QStringLiteral("WhatsNewHeading"))->text(),
+                     QStringLiteral("O que há de novo"));
+            QCOMPARE(form.whatsNewText()->toPlainText(), QStringLiteral("Linha um\nLinha dois"));
+            QCOMPARE(form.button()->text(), QStringLiteral("Próximo"));
+            form.openUrl = [&](const QUrl& url) {
+                opened = url;
+                return true;
+            };
+            std::unique_ptr<QMenu> menu(form.createWhatsNewMenu());
+            QCOMPARE(menu->actions().size(), 1);
+            QCOMPARE(menu->actions()[0]->text(), QStringLiteral("Exibir no Notepad"));
+            menu->actions()[0]->trigger();
+            QCOMPARE(readAll(opened.toLocalFile()), QByteArray("Linha um\nLinha dois"));
+            QFile::remove(opened.toLocalFile());
+            form.button()->click();
+
+            QCOMPARE(form.page(), TWebUpdateWizardForm::ComponentsPage);
+            QCOMPARE(form.findChild<QLabel*>(QStringLiteral("ComponentsHeading"))->text(),
+                     QStringLiteral("Componentes da aplicação disponíveis"));
+            QListWidget* list = form.componentList();
+            QCOMPARE(list->count(), 3);
+            QCOMPARE(list->item(0)->text(), QStringLiteral("Ajuda"));
+            QCOMPARE(list->item(1)->text(), QStringLiteral("Leia-me"));
+            QCOMPARE(list->item(2)->text(), QStringLiteral("Application"));
+            for (int i = 0; i < 3; ++i) {
+                QCOMPARE(list->item(i)->checkState(), Qt::Checked);
+                QCOMPARE(bool(list->item(i)->flags() & Qt::ItemIsUserCheckable), i == 0); // mandatory ones locked
+            }
+            list->item(0)->setCheckState(Qt::Unchecked);
+            whileServerHolds([&] {
+                QCOMPARE(form.page(), TWebUpdateWizardForm::DownloadPage);
+                QCOMPARE(form.button()->text(), QStringLiteral("Cancelar"));
+                QCOMPARE(form.fileProgressBar()->value(), 0); // the second file has just begun
+                QCOMPARE(form.totalProgressBar()->value(), 250);
+                sawDownloadPage = true;
+            });
+            form.button()->click();
+
+            QVERIFY(sawDownloadPage);
+            QCOMPARE(form.page(), TWebUpdateWizardForm::FinalPage);
+            QCOMPARE(form.fileProgressBar()->value(), 1000);
+            QCOMPARE(form.totalProgressBar()->value(), 1000);
+            QCOMPARE(form.findChild<QLabel*>(QStringLiteral("FinalText"))->text(),
+                     QStringLiteral("Atualização concluída...\nClique reiniciar para iniciar a aplicação atualizada."));
+            QCOMPARE(form.button()->text(), QStringLiteral("Reiniciar"));
+            form.button()->click();
+            QVERIFY(!form.isVisible());
+        });
+        QCOMPARE(result, TWebUpdateWizard::Result::Closed); // nothing of the running program was replaced
+        QVERIFY(m_dialogs->asked.isEmpty());
+        QCOMPARE(readAll(file(QStringLiteral("dados.txt"))), data.content);
+        QCOMPARE(readAll(file(QStringLiteral("leia.txt"))), readMe.content);
+        QVERIFY(!QFile::exists(file(QStringLiteral("ajuda.txt"))));
+        QVERIFY(!m_server->requestedPaths().contains(QStringLiteral("/wuQuorvane/ajuda.txt")));
+        QVERIFY(!QFile::exists(file(QStringLiteral("wupdate.tmp"))));
+        QVERIFY(logged(QStringLiteral(" replaced dados.txt")));
+    }
+
+    void wizardNoFiles()
+    {
+        publish(QStringLiteral("version=1.1"));
+        auto update = component();
+        runWizard(*update, [&](TWebUpdateWizardForm& form) {
+            form.button()->click();
+            form.button()->click();
+            QVERIFY(!form.isVisible());
+        });
+        QCOMPARE(m_dialogs->asked.size(), 1);
+        QCOMPARE(m_dialogs->asked[0].text, QStringLiteral("Nenhum arquivo encontrado para a atualização"));
+    }
+
+    // A download that breaks off, or that the user cancels: the wizard closes and every file stays as it was.
+    void wizardDownloadEnds_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("breaks off") << false;
+        QTest::newRow("cancelled") << true;
+    }
+
+    void wizardDownloadEnds()
+    {
+        QFETCH(bool, cancel);
+        writeFile(file(QStringLiteral("dados.txt")), "dados antigos");
+        Published data{"dados.txt", "dados.txt", QByteArray(5000, 'd')};
+        data.cutAfter = cancel ? -1 : 1000;
+        data.held = cancel;
+        publish(QStringLiteral("version=1.1"), {data});
+        auto update = component();
+        runWizard(*update, [&](TWebUpdateWizardForm& form) {
+            form.button()->click();
+            if (cancel) {
+                whileServerHolds([&] { form.button()->click(); }, false);
+            }
+            form.button()->click(); // "Obter atualização": nothing to choose, straight to the download
+            QVERIFY(!form.isVisible());
+        });
+        if (cancel) {
+            QVERIFY(m_dialogs->asked.isEmpty());
+        } else {
+            QCOMPARE(m_dialogs->asked.size(), 1);
+            QCOMPARE(m_dialogs->asked[0].text, DownloadFailed);
+            QCOMPARE(m_dialogs->asked[0].icon, Dialogs::Icon::Error);
+        }
+        QCOMPARE(readAll(file(QStringLiteral("dados.txt"))), QByteArray("dados antigos"));
+        QVERIFY(!QFile::exists(file(QStringLiteral("wupdate.tmp"))));
+    }
+
+    // A faulty second file at start: nothing is replaced, not even the first file that arrived intact.
+    void startDownloadFails_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("breaks off") << "cut"
+                                    << "b.txt";
+        QTest::newRow("hash mismatch") << "sha"
+                                       << "b.txt does not match its SHA-256";
+        QTest::newRow("too long") << "long"
+                                  << "b.txt is larger than 3 bytes";
+        QTest::newRow("cabinet entry with ..") << "cab"
+                                               << "b.cab: entry \"../fora.txt\" is refused";
+        QTest::newRow("cabinet entry on the data file") << "cabdata"
+                                                        << "b.cab: entry \"qvo.dll\" is refused";
+    }
+
+    void startDownloadFails()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, reason);
+        writeFile(file(QStringLiteral("a.txt")), "a antigo");
+        writeFile(file(QStringLiteral("qvo.dll")), "dados");
+        Published good{"a.txt", "a.txt", "a novo"};
+        Published bad{"b.txt", "b.txt", "b novo"};
+        if (fault == QLatin1String("cut")) {
+            bad.cutAfter = 2;
+        } else if (fault == QLatin1String("sha")) {
+            bad.listedSha256 = sha256("b antigo");
+        } else if (fault == QLatin1String("long")) {
+            bad.content = "b n";
+            bad.served = "b novo";
+        } else {
+            const QString name = fault == QLatin1String("cab") ? QStringLiteral("..\\fora.txt") : "qvo.dll";
+            bad = Published("b.cab", ".", makeCabinet({{"bom.txt", "bom"}, {name, "fora"}}));
+        }
+        publish(QStringLiteral("version=1.1"), {good, bad});
+        m_dialogs->answers = {Dialogs::Button::Sim};
+        auto update = component();
+        QCOMPARE(update->DoUpdate(folder()), TWebUpdate::Outcome::Failed);
+        QCOMPARE(m_dialogs->asked.size(), 2);
+        QCOMPARE(m_dialogs->asked[0].text, AskDownload);
+        QVERIFY2(m_dialogs->asked[1].text.startsWith(DownloadFailed + QLatin1Char('\r') + reason),
+                 qPrintable(m_dialogs->asked[1].text));
+        QCOMPARE(readAll(file(QStringLiteral("a.txt"))), QByteArray("a antigo"));
+        QCOMPARE(readAll(file(QStringLiteral("qvo.dll"))), QByteArray("dados"));
+        QVERIFY(!QFile::exists(file(QStringLiteral("b.txt"))));
+        QVERIFY(!QFile::exists(file(QStringLiteral("bom.txt"))));
+        QVERIFY(!QFile::exists(m_folder->filePath(QStringLiteral("fora.txt")))); // beside the program folder
+        QVERIFY(!QFile::exists(file(QStringLiteral("wupdate.tmp"))));
+        QVERIFY(logLines().last().contains(QLatin1String(" download failed: ") + reason));
+    }
+
+    // At start: the what's-new dialog, the question, and a cabinet unpacked into the program folder.
+    void startCabinetUnpacked()
+    {
+        const QByteArray cabinet = makeCabinet({{"leia-me.txt", "Leia-me"}, {"dados\\extra.txt", "extra"}});
+        publish(QStringLiteral("version=1.1"), {{"extras.cab", ".", cabinet}}, QStringLiteral("Novidades"));
+        QString whatsNewShown;
+        m_dialogs->onExec = [&](QDialog& dialog) {
+            whatsNewShown = dialog.findChild<QTextBrowser*>(QStringLiteral("WhatsNewText"))->toPlainText();
+        };
+        m_dialogs->answers = {Dialogs::Button::Sim};
+        auto update = component();
+        QCOMPARE(update->DoUpdate(folder()), TWebUpdate::Outcome::Updated);
+        QCOMPARE(m_dialogs->dialogsRun, QStringList{"WhatsNewDialog"});
+        QCOMPARE(whatsNewShown, QStringLiteral("Novidades"));
+        QCOMPARE(m_dialogs->asked.size(), 1);
+        QCOMPARE(m_dialogs->asked[0].text, AskDownload);
+        QCOMPARE(m_dialogs->asked[0].buttons, (QList<Dialogs::Button>{Dialogs::Button::Sim, Dialogs::Button::Nao}));
+        QCOMPARE(readAll(file(QStringLiteral("leia-me.txt"))), QByteArray("Leia-me"));
+        QCOMPARE(readAll(file(QStringLiteral("dados/extra.txt"))), QByteArray("extra"));
+        QVERIFY(!QFile::exists(file(QStringLiteral("extras.cab"))));
+        QVERIFY(!QFile::exists(file(QStringLiteral("wupdate.tmp"))));
+        const QStringList log = logLines();
+        QVERIFY(logged(QStringLiteral(" unpacked dados/extra.txt")));
+        QVERIFY(log.last().endsWith(QLatin1String(" update complete")));
+    }
+
+    // The running program's file goes to the updater, which waits for the program to end, replaces it and
+    // starts it again. Declining the shutdown keeps the program as it is, the other files updated.
+    void updaterReplacesProgram_data()
+    {
+        QTest::addColumn<bool>("wizard");
+        QTest::addColumn<bool>("shutdown");
+        QTest::newRow("start, shutdown accepted") << false << true;
+        QTest::newRow("start, shutdown declined") << false << false;
+        QTest::newRow("wizard, shutdown accepted") << true << true;
+    }
+
+    void updaterReplacesProgram()
+    {
+        QFETCH(bool, wizard);
+        QFETCH(bool, shutdown);
+        const QString program = file(QStringLiteral("quorvane"));
+        QFile::remove(program);
+        QVERIFY(QFile::copy(QStringLiteral(UPDATE_TARGET_PATH), program));
+        writeFile(file(QStringLiteral("payload.txt")), "v1");
+        const QByteArray oldProgram = readAll(program);
+        // Bytes after an executable's end do not stop it from running; they make the new version tell itself apart.
+        const QByteArray newProgram = oldProgram + "\nversão 1.1";
+        Published programFile{"quorvane.bin", "quorvane", newProgram, true};
+        publish(QStringLiteral("version=1.1"), {programFile, {"payload.txt", "payload.txt", "v2"}});
+
+        QProcess running;
+        running.start(program, {QStringLiteral("--wait")});
+        QVERIFY(running.waitForStarted());
+        auto update = component();
+        update->ProcessId = running.processId();
+        m_dialogs->answers = wizard
+            ? std::deque{Dialogs::Button::Sim}
+            : std::deque{Dialogs::Button::Sim, shutdown ? Dialogs::Button::Sim : Dialogs::Button::Nao};
+        bool restart = false;
+        if (wizard) {
+            restart = runWizard(*update,
+                                [&](TWebUpdateWizardForm& form) {
+                                    form.button()->click();
+                                    form.button()->click();
+                                    QCOMPARE(form.page(), TWebUpdateWizardForm::FinalPage);
+                                    form.button()->click();
+                                })
+                == TWebUpdateWizard::Result::RestartRequested;
+        } else {
+            const TWebUpdate::Outcome outcome = update->DoUpdate(folder());
+            QCOMPARE(outcome, shutdown ? TWebUpdate::Outcome::RestartRequested : TWebUpdate::Outcome::Updated);
+            restart = outcome == TWebUpdate::Outcome::RestartRequested;
+        }
+        QCOMPARE(restart, shutdown);
+        QCOMPARE(m_dialogs->asked.last().text, AskShutdown);
+        QCOMPARE(readAll(file(QStringLiteral("payload.txt"))), QByteArray("v2"));
+        QCOMPARE(readAll(program), oldProgram); // the program still runs
+        QCOMPARE(readAll(file(QStringLiteral("wupdate.tmp/0"))), newProgram);
+
+        running.closeWriteChannel();
+        QVERIFY(running.waitForFinished(10000));
+        const QString marker = file(QStringLiteral("marker.txt"));
+        if (!shutdown) {
+            QCOMPARE(QDir(m_temp->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+            QVERIFY(!QFile::exists(marker));
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 30000);
+        QCOMPARE(readAll(marker), "v2\n" + QByteArray::number(newProgram.size()));
+        QCOMPARE(readAll(program), newProgram);
+        QVERIFY(QFileInfo(program).isExecutable());
+        QTRY_COMPARE_WITH_TIMEOUT(QDir(m_temp->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                                  QStringList(), 10000);
+        QVERIFY(!QFile::exists(file(QStringLiteral("wupdate.tmp"))));
+        const QStringList log = logLines();
+        QVERIFY(logged(QStringLiteral(" updater: replaced quorvane")));
+        QVERIFY(log.last().endsWith(QLatin1String(" updater: started ") + QFileInfo(program).absoluteFilePath()));
+    }
+
+    // The check at start inside the real start-up: before the main window shows, and logged in the program folder.
+    void checkAtProgramStart_data()
+    {
+        QTest::addColumn<bool>("listening");
+        QTest::newRow("no newer version") << true;
+        QTest::newRow("server not listening") << false;
+    }
+
+    void checkAtProgramStart()
+    {
+        QFETCH(bool, listening);
+        TestFolder folder;
+        writeFile(folder.file(QStringLiteral("Quorvane.ini")), "");
+        folder.addDataFile();
+        folder.addLibrary(QStringLiteral(KELVOD_PATH));
+        publish(QStringLiteral("version=0.9"));
+        WatchingDialogs dialogs;
+        Dialogs::setCurrent(&dialogs);
+        Program::Options options;
+        options.splashMs = 0;
+        options.updateUrl = listening ? m_server->url() : QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
+        Program program(folder.path(), options);
+        bool ran = false;
+        connect(&program, &Program::running, &program, [&] {
+            ran = program.mainWindow()->isVisible();
+            QTimer::singleShot(0, &program, [&] { program.mainWindow()->close(); });
+        });
+        QCOMPARE(program.run(), 0);
+        QVERIFY(ran);
+        QCOMPARE(dialogs.mainWindowShown, listening ? QList<bool>() : QList<bool>{false});
+        QCOMPARE(m_server->requestedPaths(), listening ? QStringList{ControlPath} : QStringList());
+        const QByteArray log = readAll(folder.file(QStringLiteral("WUPDATE.LOG")));
+        QVERIFY(log.contains(" update check started\n"));
+        QVERIFY(log.contains(listening ? " no newer version\n" : " Connection refused\n"));
+    }
+
+private:
+    // The program folder sits in a folder of its own, so that a file escaping it would be seen.
+    QString folder() const { return m_folder->filePath(QStringLiteral("programa")); }
+    QString file(const QString& name) const { return QDir(folder()).filePath(name); }
+
+    std::unique_ptr<TWebUpdate> component() const
+    {
+        auto update = std::make_unique<TWebUpdate>(m_server->url());
+        update->ApplicationFile = file(QStringLiteral("quorvane"));
+        update->CurrentVersion = QStringLiteral("1.0.0.0");
+        update->UpdaterFolder = m_temp->path();
+        return update;
+    }
+
+    // Serves the control file and the files it lists.
+    void publish(const QString& version, const QList<Published>& files = {}, const QString& whatsNew = {},
+                 bool holdControlFile = false)
+    {
+        QString ini = QStringLiteral("; Quorvane\n[version]\n") + version + QLatin1Char('\n');
+        if (!whatsNew.isEmpty()) {
+            ini += QStringLiteral("[whatsnew]\n") + whatsNew + QLatin1Char('\n');
+        }
+        ini += QStringLiteral("[files]\ncount=%1\n").arg(files.size());
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            const Published& f = files[i];
+            ini += QStringLiteral("[file%1]\nsource=%2\ntarget=%3\nsize=%4\nsha256=%5\nmandatory=%6\nprogram=%7\n")
+                       .arg(i + 1)
+                       .arg(f.source, f.target)
+                       .arg(f.content.size())
+                       .arg(QString::fromLatin1(f.listedSha256.isEmpty() ? sha256(f.content) : f.listedSha256))
+                       .arg(f.mandatory)
+                       .arg(f.program);
+            if (!f.description.isEmpty()) {
+                ini += QStringLiteral("description=") + f.description + QLatin1Char('\n');
+            }
+            m_server->serve(QStringLiteral("/wuQuorvane/") + f.source,
+                            {200, f.served.isEmpty() ? f.content : f.served, f.cutAfter, f.held});
+        }
+        m_server->serve(ControlPath, {200, ini.toUtf8(), -1, holdControlFile});
+    }
+
+    TWebUpdateWizard::Result runWizard(TWebUpdate& update, const std::function<void(TWebUpdateWizardForm&)>& script)
+    {
+        m_dialogs->onExec = [&](QDialog& dialog) {
+            auto& form = dynamic_cast<TWebUpdateWizardForm&>(dialog);
+            QCOMPARE(form.size(), QSize(474, 284));
+            QCOMPARE(form.windowTitle(), QString());
+            form.show();
+            script(form);
+        };
+        TWebUpdateWizard wizard(update);
+        return wizard.Execute(folder());
+    }
+
+    // Runs check once the server holds a request, then lets the server answer.
+    void whileServerHolds(const std::function<void()>& check, bool release = true)
+    {
+        auto* poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, [this, poll, check, release] {
+            if (m_server->heldCount() == 0) {
+                return;
+            }
+            poll->deleteLater();
+            poll->stop();
+            check();
+            if (release) {
+                m_server->release();
+            }
+        });
+        poll->start(5);
+    }
+
+    bool logged(const QString& tail) const
+    {
+        const QStringList lines = logLines();
+        return std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.endsWith(tail); });
+    }
+
+    QStringList logLines() const
+    {
+        return QString::fromUtf8(readAll(file(QStringLiteral("WUPDATE.LOG"))))
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    static void setModified(const QString& path, const QDateTime& when)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(when, QFileDevice::FileModificationTime));
+    }
+
+    QString m_startFolder;
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<QTemporaryDir> m_temp;
+    std::unique_ptr<LoopbackHttpServer> m_server;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+};
+
+QTEST_MAIN(TestUpdate)
+#include "tst_update.moc"
