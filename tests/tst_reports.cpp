@@ -800,8 +800,11 @@ private slots:
         }
         // Reading order: header lines, one line per detail (name, number, date), the footer line; page after page.
         const QList<QStringList> firstPage = {
-            {"Férias Judiciais"},           {"Tribunal Judicial de Évora", "Secção Central"}, {"Linha 001"},
-            {"Linha 001", "1", "01/01/2024"}, {"Silva, \"Zé\"\nNovo", "2", "02/01/2024"},
+            {"Férias Judiciais"},
+            {"Tribunal Judicial de Évora", "Secção Central"},
+            {"Linha 001"},
+            {"Linha 001", "1", "01/01/2024"},
+            {"Silva, \"Zé\"\nNovo", "2", "02/01/2024"},
         };
         QCOMPARE(rows.mid(0, 5), firstPage);
         QCOMPARE(rows[42], (QStringList{"Linha 040", "40", "09/02/2024"}));
