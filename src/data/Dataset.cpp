@@ -144,6 +144,14 @@ void Dataset::load(std::optional<qint64> keepId)
     m_eof = m_rows.isEmpty();
 }
 
+void Dataset::reopenOn(const QString& tableName)
+{
+    close();
+    setTableName(tableName);
+    open();
+    first();
+}
+
 void Dataset::close()
 {
     if (!isOpen()) {

@@ -53,6 +53,8 @@ public:
 
     void open();
     void close();
+    // Closes the dataset, points it at another table, opens it and goes to its first row.
+    void reopenOn(const QString& tableName);
     bool isOpen() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
     bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }

@@ -88,10 +88,7 @@ void TdlgDM1::tblFuncAfterPost(bool wasInsert)
     }
     // Every slot of the planning year's day table that holds the old name, compared exactly, takes the new one.
     Transaction transaction(FDConnection);
-    tblFerias.close();
-    tblFerias.setTableName(planningYear());
-    tblFerias.open();
-    tblFerias.first();
+    tblFerias.reopenOn(planningYear());
     while (!tblFerias.eof()) {
         for (int slot = 1; slot <= Schema::SlotCount; ++slot) {
             const QString column = Schema::slotColumn(slot);

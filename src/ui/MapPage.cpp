@@ -149,14 +149,8 @@ void TMapPage::LMDTabSheet3Enter()
     TdlgDM1& dm = m_main.dm();
     const QString year = m_main.planningYear();
     try {
-        dm.tblFerias.close();
-        dm.tblFerias.setTableName(year);
-        dm.tblFerias.open();
-        dm.tblFerias.first();
-        dm.tblFunc.close();
-        dm.tblFunc.setTableName(Schema::employeeTable(year));
-        dm.tblFunc.open();
-        dm.tblFunc.first();
+        dm.tblFerias.reopenOn(year);
+        dm.tblFunc.reopenOn(Schema::employeeTable(year));
         cbFuncMapa->clear();
         for (; !dm.tblFunc.eof(); dm.tblFunc.next()) {
             cbFuncMapa->addItem(dm.tblFunc.text(QStringLiteral("NOME")));
@@ -175,10 +169,7 @@ void TMapPage::LMDTabSheet3Enter()
 void TMapPage::BuildDateTree()
 {
     Dataset& days = m_main.dm().tblFerias;
-    days.close();
-    days.setTableName(m_main.planningYear());
-    days.open();
-    days.first();
+    days.reopenOn(m_main.planningYear());
     JvDateEdit1->setDate(days.value(QStringLiteral("DATA")).toDate());
     JvTreeView->clear();
     QList<QTreeWidgetItem*> nodes;

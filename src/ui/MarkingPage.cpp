@@ -200,14 +200,8 @@ void TMarkingPage::LMDTabSheet2Enter()
     TdlgDM1& dm = m_main.dm();
     const QString year = m_main.planningYear();
     try {
-        dm.tblFerias.close();
-        dm.tblFerias.setTableName(year);
-        dm.tblFerias.open();
-        dm.tblFerias.first();
-        dm.tblFunc.close();
-        dm.tblFunc.setTableName(Schema::employeeTable(year));
-        dm.tblFunc.open();
-        dm.tblFunc.first();
+        dm.tblFerias.reopenOn(year);
+        dm.tblFunc.reopenOn(Schema::employeeTable(year));
     } catch (...) {
         QApplication::restoreOverrideCursor();
         throw;

@@ -228,10 +228,7 @@ void TRegisterPage::updateCount()
 void TRegisterPage::LMDTabSheet1Enter()
 {
     TdlgDM1& dm = m_main.dm();
-    dm.tblFunc.close();
-    dm.tblFunc.setTableName(Schema::employeeTable(m_main.planningYear()));
-    dm.tblFunc.open();
-    dm.tblFunc.first();
+    dm.tblFunc.reopenOn(Schema::employeeTable(m_main.planningYear()));
     updateCount();
     dm.tblCategorias.open();
     dm.tblServico.open();

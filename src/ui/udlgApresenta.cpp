@@ -167,9 +167,7 @@ void TdlgApresenta::FormActivate()
     ii = int(yearItems().indexOf(m_main.planningYear()));
     TdlgDM1& dm = m_main.dm();
     try {
-        dm.tblAcessoria.close();
-        dm.tblAcessoria.setTableName(QStringLiteral("OFICIAIS_") + m_main.planningYear());
-        dm.tblAcessoria.open();
+        dm.tblAcessoria.reopenOn(QStringLiteral("OFICIAIS_") + m_main.planningYear());
     } catch (const EDatabaseError& e) {
         Dialogs::current().error(e.message());
     }
@@ -185,10 +183,7 @@ void TdlgApresenta::LMDComboBoxChange(int index)
     TdlgDM1& dm = m_main.dm();
     m_main.setPlanningYear(year);
     try {
-        dm.tblFunc.close();
-        dm.tblFunc.setTableName(QStringLiteral("OFICIAIS_") + year);
-        dm.tblFunc.open();
-        dm.tblFunc.first();
+        dm.tblFunc.reopenOn(QStringLiteral("OFICIAIS_") + year);
     } catch (const EDatabaseError& e) {
         // A year without its tables: the label shows it all the same, and the program goes on.
         Dialogs::current().error(e.message());

@@ -272,9 +272,7 @@ void TdlgMain::FormShow()
         return; // the user has been told already; the content area stays empty
     }
     try {
-        m_dm.tblFunc.close();
-        m_dm.tblFunc.setTableName(QStringLiteral("OFICIAIS_") + planningYear());
-        m_dm.tblFunc.open();
+        m_dm.tblFunc.reopenOn(QStringLiteral("OFICIAIS_") + planningYear());
     } catch (const EDatabaseError& e) {
         Dialogs::current().error(e.message());
         return;
