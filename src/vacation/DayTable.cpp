@@ -63,17 +63,7 @@ void pointAt(Dataset& dataset, const QString& table)
     if (dataset.isOpen() && dataset.tableName() == table) {
         return;
     }
-    dataset.close();
-    dataset.setTableName(table);
-    dataset.open();
-}
-
-void reopenAtFirst(Dataset& dataset, const QString& table)
-{
-    dataset.close();
-    dataset.setTableName(table);
-    dataset.open();
-    dataset.first();
+    dataset.reopenOn(table);
 }
 
 // Rows come one per date from 1 January, so the date's offset finds its row at once; locate covers other ranges.
@@ -260,7 +250,7 @@ void ClearFuncDays(TdlgDM1& dm, const QString& name)
         clearName(dm, name);
         transaction.commit();
     }
-    reopenAtFirst(dm.tblFerias, dm.planningYear());
+    dm.tblFerias.reopenOn(dm.planningYear());
 }
 
 void DeleteEmployee(TdlgDM1& dm)
@@ -290,5 +280,5 @@ void DeleteEmployee(TdlgDM1& dm)
         }
         throw;
     }
-    reopenAtFirst(dm.tblFerias, dm.planningYear());
+    dm.tblFerias.reopenOn(dm.planningYear());
 }
