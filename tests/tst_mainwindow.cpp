@@ -1,8 +1,8 @@
 #include "DataControls.h"
 #include "Dialogs.h"
 #include "ExplorerBar.h"
+#include "MainWindowFixture.h"
 #include "RegisterPage.h"
-#include "ScriptedDialogs.h"
 #include "TestFolder.h"
 #include "TipOfDay.h"
 #include "udlgAbout.h"
@@ -51,22 +51,13 @@ class TestMainWindow : public QObject
 private slots:
     void init()
     {
-        m_dialogs = std::make_unique<ScriptedDialogs>();
-        Dialogs::setCurrent(m_dialogs.get());
-        m_folder = std::make_unique<TestFolder>();
-        m_folder->decryptWorkingDatabase();
-        m_folder->addLibrary(QStringLiteral(KELVOD_PATH));
-        m_dm = std::make_unique<TdlgDM1>(m_folder->path(), [this](const QString& text) { m_errors << text; });
-        m_errors.clear();
+        f.setUp(QStringLiteral(KELVOD_PATH));
+        m_dm = f.dm.get();
+        m_dialogs = f.dialogs.get();
+        m_folder = f.folder.get();
     }
 
-    void cleanup()
-    {
-        m_main.reset();
-        m_dm.reset();
-        m_folder.reset();
-        Dialogs::setCurrent(nullptr);
-    }
+    void cleanup() { f.tearDown(); }
 
     void navigation()
     {
@@ -430,20 +421,15 @@ private slots:
     }
 
 private:
+    // The tips open at the first show, as in the program.
     void openWindow()
     {
-        m_main = std::make_unique<TdlgMain>(*m_dm, m_folder->path());
-        m_main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+        f.createWindow(true);
+        f.showWindow();
     }
 
     // Lets the event loop wait once, as it does when the program is idle.
-    static void idle()
-    {
-        QEventLoop loop;
-        QTimer::singleShot(20, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
+    static void idle() { MainWindowFixture::idle(); }
 
     void click(Nav nav)
     {
@@ -484,11 +470,12 @@ private:
         }
     }
 
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<TestFolder> m_folder;
-    std::unique_ptr<TdlgDM1> m_dm;
-    std::unique_ptr<TdlgMain> m_main;
-    QStringList m_errors;
+    MainWindowFixture f;
+    ScriptedDialogs* m_dialogs = nullptr;
+    TestFolder* m_folder = nullptr;
+    TdlgDM1* m_dm = nullptr;
+    std::unique_ptr<TdlgMain>& m_main = f.main;
+    QStringList& m_errors = f.errors;
 };
 
 QTEST_MAIN(TestMainWindow)

@@ -1,11 +1,11 @@
 #include "DataControls.h"
 #include "DateEdit.h"
 #include "DayTable.h"
+#include "MainWindowFixture.h"
 #include "MapPage.h"
 #include "MarkingPage.h"
 #include "PlannerCalendarGroup.h"
 #include "RegisterPage.h"
-#include "ScriptedDialogs.h"
 #include "TestFolder.h"
 #include "TipOfDay.h"
 #include "udlgDM1.h"
@@ -34,28 +34,19 @@ private slots:
 
     void init()
     {
-        m_dialogs = std::make_unique<ScriptedDialogs>();
-        Dialogs::setCurrent(m_dialogs.get());
-        m_folder = std::make_unique<TestFolder>();
-        m_folder->decryptWorkingDatabase();
-        m_folder->addLibrary(QStringLiteral(KELVOD_PATH));
-        m_dm = std::make_unique<TdlgDM1>(m_folder->path(), [](const QString& text) { qWarning() << text; });
-        m_main = std::make_unique<TdlgMain>(*m_dm, m_folder->path());
-        m_main->JvTipOfDay->setOptions({});
-        m_main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+        f.setUp(QStringLiteral(KELVOD_PATH));
+        f.createWindow();
+        f.showWindow();
+        m_main = f.main.get();
+        m_dm = f.dm.get();
+        m_dialogs = f.dialogs.get();
+        m_folder = f.folder.get();
         m_main->LMDExplorerBarStorage1Sections1Items0Click(); // "Registo"
         m_page = m_main->RegisterPage;
         m_dialogs->asked.clear();
     }
 
-    void cleanup()
-    {
-        m_main.reset();
-        m_dm.reset();
-        m_folder.reset();
-        Dialogs::setCurrent(nullptr);
-    }
+    void cleanup() { f.tearDown(); }
 
     void existingServiceIsNotEdited()
     {
@@ -381,12 +372,7 @@ private slots:
     }
 
 private:
-    static void idle()
-    {
-        QEventLoop loop;
-        QTimer::singleShot(20, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
+    static void idle() { MainWindowFixture::idle(); }
 
     static void typeInto(QLineEdit* edit, const QString& text)
     {
@@ -438,10 +424,11 @@ private:
         return query.next() ? query.value(0).toString() : QStringLiteral("<no row>");
     }
 
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<TestFolder> m_folder;
-    std::unique_ptr<TdlgDM1> m_dm;
-    std::unique_ptr<TdlgMain> m_main;
+    MainWindowFixture f;
+    ScriptedDialogs* m_dialogs = nullptr;
+    TestFolder* m_folder = nullptr;
+    TdlgDM1* m_dm = nullptr;
+    TdlgMain* m_main = nullptr;
     TRegisterPage* m_page = nullptr;
 };
 

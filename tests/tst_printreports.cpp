@@ -1,12 +1,12 @@
 #include "DateEdit.h"
 #include "DateText.h"
 #include "DayTable.h"
+#include "MainWindowFixture.h"
 #include "MapPage.h"
 #include "ReportCommands.h"
 #include "ReportConventions.h"
 #include "ReportTextLines.h"
 #include "ReportWriters.h"
-#include "ScriptedDialogs.h"
 #include "TestFolder.h"
 #include "TipOfDay.h"
 #include "uImpMapaFerias.h"
@@ -31,15 +31,13 @@ private slots:
 
     void init()
     {
-        m_dialogs = std::make_unique<ScriptedDialogs>();
-        Dialogs::setCurrent(m_dialogs.get());
         SetReportClock([] { return Today; });
-        m_folder = std::make_unique<TestFolder>();
-        m_folder->decryptWorkingDatabase();
-        m_folder->addLibrary(QStringLiteral(KELVOD_PATH));
-        m_dm = std::make_unique<TdlgDM1>(m_folder->path(), [](const QString& text) { qWarning() << text; });
-        m_main = std::make_unique<TdlgMain>(*m_dm, m_folder->path());
-        m_main->JvTipOfDay->setOptions({});
+        f.setUp(QStringLiteral(KELVOD_PATH));
+        f.createWindow();
+        m_main = f.main.get();
+        m_dm = f.dm.get();
+        m_dialogs = f.dialogs.get();
+        m_folder = f.folder.get();
         ConnectReportCommands(*m_main);
         m_dm->FDConnection.exec(QStringLiteral(
             "INSERT INTO \"SERVIÇO\" (CONCELHO, TRIBUNAL, UNIDADE) VALUES (5, 'Tribunal T', 'Unidade U')"));
@@ -48,11 +46,8 @@ private slots:
 
     void cleanup()
     {
-        m_main.reset();
-        m_dm.reset();
-        m_folder.reset();
+        f.tearDown();
         SetReportClock(nullptr);
-        Dialogs::setCurrent(nullptr);
     }
 
     void printDateLine_data()
@@ -401,10 +396,11 @@ private:
         return nullptr;
     }
 
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<TestFolder> m_folder;
-    std::unique_ptr<TdlgDM1> m_dm;
-    std::unique_ptr<TdlgMain> m_main;
+    MainWindowFixture f;
+    ScriptedDialogs* m_dialogs = nullptr;
+    TestFolder* m_folder = nullptr;
+    TdlgDM1* m_dm = nullptr;
+    TdlgMain* m_main = nullptr;
     QString m_category;
 };
 
