@@ -139,16 +139,15 @@ TMapPage::TMapPage(TdlgMain& main, QWidget* parent)
 
 int TMapPage::chosenEmployee() const
 {
-    const int index = cbFuncMapa->currentIndex();
-    return index >= 0 && cbFuncMapa->currentText() == cbFuncMapa->itemText(index) ? index : -1;
+    return ChosenEntry(cbFuncMapa);
 }
 
 void TMapPage::LMDTabSheet3Enter()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    TdlgDM1& dm = m_main.dm();
-    const QString year = m_main.planningYear();
-    try {
+    {
+        const WaitCursor hourglass;
+        TdlgDM1& dm = m_main.dm();
+        const QString year = m_main.planningYear();
         dm.tblFerias.reopenOn(year);
         dm.tblFunc.reopenOn(Schema::employeeTable(year));
         cbFuncMapa->clear();
@@ -158,12 +157,8 @@ void TMapPage::LMDTabSheet3Enter()
         cbFuncMapa->setCurrentIndex(-1);
         cbFuncMapa->setEditText(QStringLiteral("[seleccione o nome]"));
         BuildDateTree();
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
     }
-    QApplication::restoreOverrideCursor();
-    m_main.setWindowTitle(WorkCaption(year));
+    m_main.setWindowTitle(WorkCaption(m_main.planningYear()));
 }
 
 void TMapPage::BuildDateTree()

@@ -20,6 +20,7 @@
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace {
 
@@ -186,26 +187,17 @@ void TMarkingPage::setDetailsVisible(bool visible)
 
 QString TMarkingPage::pickedEmployee() const
 {
-    // Typed text counts only when it is one of the entries.
-    const int index = cbFuncionarios->currentIndex();
-    if (index < 0 || cbFuncionarios->currentText() != cbFuncionarios->itemText(index)) {
-        return {};
-    }
-    return cbFuncionarios->itemText(index);
+    const int index = ChosenEntry(cbFuncionarios);
+    return index >= 0 ? cbFuncionarios->itemText(index) : QString();
 }
 
 void TMarkingPage::LMDTabSheet2Enter()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::optional<WaitCursor> hourglass(std::in_place);
     TdlgDM1& dm = m_main.dm();
     const QString year = m_main.planningYear();
-    try {
-        dm.tblFerias.reopenOn(year);
-        dm.tblFunc.reopenOn(Schema::employeeTable(year));
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
-    }
+    dm.tblFerias.reopenOn(year);
+    dm.tblFunc.reopenOn(Schema::employeeTable(year));
     for (QLabel* counter : {JvlblPodeMarcarNum, JvlblEscolheNum, JvlblFaltaEscolherNum}) {
         counter->setText(QStringLiteral("0"));
     }
@@ -227,7 +219,7 @@ void TMarkingPage::LMDTabSheet2Enter()
     PlannerCalendarGroup->setFirstDayOfWeek(Qt::Monday);
     PlannerCalendarGroup->setYear(year.toInt());
     PlannerCalendarGroup->setStartMonth(1);
-    QApplication::restoreOverrideCursor();
+    hourglass.reset();
     m_main.setWindowTitle(WorkCaption(year));
 }
 

@@ -1,5 +1,7 @@
 #include "PageStyle.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QToolButton>
@@ -31,4 +33,20 @@ QToolButton* ActionButton(const char* name, QAction* action, QWidget* parent)
     button->setAutoRaise(false);
     button->setCursor(Qt::PointingHandCursor);
     return button;
+}
+
+int ChosenEntry(const QComboBox* chooser)
+{
+    const int index = chooser->currentIndex();
+    return index >= 0 && chooser->currentText() == chooser->itemText(index) ? index : -1;
+}
+
+WaitCursor::WaitCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+WaitCursor::~WaitCursor()
+{
+    QApplication::restoreOverrideCursor();
 }

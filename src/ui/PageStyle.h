@@ -4,6 +4,7 @@
 
 class QGroupBox;
 class QAction;
+class QComboBox;
 class QLabel;
 class QToolButton;
 class QWidget;
@@ -14,3 +15,16 @@ QGroupBox* MaroonGroupBox(const QString& name, const QString& caption, QWidget* 
 void SetLabelLook(QLabel* label, const QString& colour, bool bold, int pixelSize = 11);
 // A raised, text-only button bound to a command: it shows the command's caption and follows its enabled state.
 QToolButton* ActionButton(const char* name, QAction* action, QWidget* parent);
+
+// The entry of a chooser whose text is exactly that entry's text, or -1: typed text selects nothing else.
+int ChosenEntry(const QComboBox* chooser);
+
+// The hourglass while a page is rebuilt; the normal cursor comes back however the rebuild ends.
+class WaitCursor
+{
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
