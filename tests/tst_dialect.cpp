@@ -120,6 +120,7 @@ void TestDialect::dateForms_data()
     QTest::newRow("dashes") << QStringLiteral("#12-31-2030#") << QStringLiteral("'2030-12-31'");
     QTest::newRow("dots") << QStringLiteral("#2.29.2024#") << QStringLiteral("'2024-02-29'");
     QTest::newRow("no separator") << QStringLiteral("#01152022#") << QStringLiteral("'2022-01-15'");
+    QTest::newRow("blank separator") << QStringLiteral("#01 15 2022#") << QStringLiteral("'2022-01-15'");
     QTest::newRow("ISO") << QStringLiteral("#2024-08-05#") << QStringLiteral("'2024-08-05'");
 }
 

@@ -116,15 +116,16 @@ int datePart(QStringView text, qsizetype minDigits, qsizetype maxDigits)
     return text.toInt();
 }
 
-// #mm/dd/yyyy# (separator /, -, . or none) or #yyyy-mm-dd# as an ISO text literal, the form dates are stored in.
+// #mm/dd/yyyy# or #yyyy-mm-dd# as an ISO text literal, the form dates are stored in. The separator is whatever the
+// system's date format uses (/, -, ., a blank…), the same one twice, or none.
 QString dateLiteral(QStringView literal, const QString& statement)
 {
     const QStringView body
         = literal.size() >= 2 && literal.endsWith(u'#') ? literal.mid(1, literal.size() - 2).trimmed() : QStringView();
     QList<QStringView> parts;
-    for (const QChar separator : {u'/', u'-', u'.'}) {
-        if (body.contains(separator)) {
-            parts = body.split(separator);
+    for (const QChar c : body) {
+        if (!c.isDigit()) {
+            parts = body.split(c);
             break;
         }
     }
