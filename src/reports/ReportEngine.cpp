@@ -4,13 +4,23 @@
 
 #include <QEventLoop>
 
-ReportElement ReportElement::Label(const QString& name, double leftMm, double topMm, const QString& caption)
+namespace {
+
+ReportElement placed(const QString& name, ReportElementKind kind, double leftMm, double topMm)
 {
     ReportElement element;
     element.name = name;
-    element.kind = ReportElementKind::Label;
+    element.kind = kind;
     element.leftMm = leftMm;
     element.topMm = topMm;
+    return element;
+}
+
+} // namespace
+
+ReportElement ReportElement::Label(const QString& name, double leftMm, double topMm, const QString& caption)
+{
+    ReportElement element = placed(name, ReportElementKind::Label, leftMm, topMm);
     element.caption = caption;
     return element;
 }
@@ -18,11 +28,7 @@ ReportElement ReportElement::Label(const QString& name, double leftMm, double to
 ReportElement ReportElement::DataText(const QString& name, double leftMm, double topMm, const ReportDataSet* dataSet,
                                       const QString& field)
 {
-    ReportElement element;
-    element.name = name;
-    element.kind = ReportElementKind::DataText;
-    element.leftMm = leftMm;
-    element.topMm = topMm;
+    ReportElement element = placed(name, ReportElementKind::DataText, leftMm, topMm);
     element.dataSet = dataSet;
     element.field = field;
     return element;
@@ -30,22 +36,14 @@ ReportElement ReportElement::DataText(const QString& name, double leftMm, double
 
 ReportElement ReportElement::System(const QString& name, double leftMm, double topMm, ReportSystemValue value)
 {
-    ReportElement element;
-    element.name = name;
-    element.kind = ReportElementKind::SystemValue;
-    element.leftMm = leftMm;
-    element.topMm = topMm;
+    ReportElement element = placed(name, ReportElementKind::SystemValue, leftMm, topMm);
     element.systemValue = value;
     return element;
 }
 
 ReportElement ReportElement::Picture(const QString& name, double leftMm, double topMm, const QImage& image)
 {
-    ReportElement element;
-    element.name = name;
-    element.kind = ReportElementKind::Picture;
-    element.leftMm = leftMm;
-    element.topMm = topMm;
+    ReportElement element = placed(name, ReportElementKind::Picture, leftMm, topMm);
     element.picture = image;
     return element;
 }
