@@ -18,3 +18,12 @@ private:
     QString m_message;
     QString m_statement;
 };
+
+// A rule of the data refused a record before anything was written. The message is meant for the user as it
+// stands; the record stays open for correction.
+class ERecordRefused : public EDatabaseError
+{
+public:
+    using EDatabaseError::EDatabaseError;
+    QString typeName() const override { return QStringLiteral("ERecordRefused"); }
+};

@@ -450,6 +450,9 @@ void Dataset::post()
     if (!isEditing()) {
         return;
     }
+    if (beforePost) {
+        beforePost();
+    }
     const bool inserting = m_state == State::Insert;
     const int idIndex = fieldIndex(QStringLiteral("ID"));
     QStringList columns;
@@ -461,39 +464,63 @@ void Dataset::post()
         columns << Schema::quoteIdentifier(m_fields[i].name);
         values << toStorage(m_fields[i], m_buffer[i]);
     }
-    QVariantList row = m_buffer;
-    if (inserting) {
-        QStringList marks(columns.size(), QStringLiteral("?"));
-        QSqlQuery query = m_connection.exec(
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(sqlTable(), columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-            values);
-        if (m_fields[idIndex].kind == FieldKind::AutoInc) {
-            row[idIndex] = query.lastInsertId().toInt();
+
+    // What the edit looked like, to open it again when the write or its after-post work fails.
+    const QList<QVariantList> rowsBefore = m_rows;
+    const int currentBefore = m_current;
+    const QVariantList bufferBefore = m_buffer;
+    const bool modifiedBefore = m_modified;
+    const bool eofBefore = m_eof;
+    const bool bofBefore = m_bof;
+    const State stateBefore = m_state;
+    try {
+        Transaction transaction(m_connection);
+        QVariantList row = m_buffer;
+        if (inserting) {
+            QStringList marks(columns.size(), QStringLiteral("?"));
+            QSqlQuery query = m_connection.exec(
+                QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(sqlTable(), columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                values);
+            if (m_fields[idIndex].kind == FieldKind::AutoInc) {
+                row[idIndex] = query.lastInsertId().toInt();
+            }
+            int position = int(m_rows.size());
+            while (position > 0 && m_rows[position - 1][idIndex].toLongLong() > row[idIndex].toLongLong()) {
+                --position;
+            }
+            m_rows.insert(position, row);
+            m_current = position;
+        } else {
+            QStringList assignments;
+            for (const QString& column : columns) {
+                assignments << column + QStringLiteral(" = ?");
+            }
+            values << m_rows[m_current][idIndex];
+            m_connection.exec(QStringLiteral("UPDATE %1 SET %2 WHERE \"ID\" = ?")
+                                  .arg(sqlTable(), assignments.join(QStringLiteral(", "))),
+                              values);
+            m_rows[m_current] = row;
         }
-        int position = int(m_rows.size());
-        while (position > 0 && m_rows[position - 1][idIndex].toLongLong() > row[idIndex].toLongLong()) {
-            --position;
-        }
-        m_rows.insert(position, row);
-        m_current = position;
-    } else {
-        QStringList assignments;
-        for (const QString& column : columns) {
-            assignments << column + QStringLiteral(" = ?");
-        }
-        values << m_rows[m_current][idIndex];
-        m_connection.exec(
-            QStringLiteral("UPDATE %1 SET %2 WHERE \"ID\" = ?").arg(sqlTable(), assignments.join(QStringLiteral(", "))),
-            values);
-        m_rows[m_current] = row;
+        m_buffer.clear();
+        m_modified = false;
+        m_eof = m_bof = false;
+        setState(State::Browse);
+        emit recordChanged();
+        emit afterPost(inserting);
+        transaction.commit();
+    } catch (...) {
+        // The transaction has been rolled back: the stored rows are as they were, and so is the edit.
+        m_rows = rowsBefore;
+        m_current = currentBefore;
+        m_buffer = bufferBefore;
+        m_modified = modifiedBefore;
+        m_eof = eofBefore;
+        m_bof = bofBefore;
+        setState(stateBefore);
+        emit recordChanged();
+        throw;
     }
-    m_buffer.clear();
-    m_modified = false;
-    m_eof = m_bof = false;
-    setState(State::Browse);
-    emit recordChanged();
-    emit afterPost(inserting);
 }
 
 void Dataset::cancel()

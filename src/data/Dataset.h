@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
 class Connection;
@@ -81,10 +82,17 @@ public:
     void setValue(const QString& field, const QVariant& value);
     bool modified() const { return m_modified; }
 
+    // Runs at the start of every post, whatever asked for it (a save, a move, a refresh). It refuses the post by
+    // throwing: nothing is written and the edit or insertion stays open with what was typed.
+    std::function<void()> beforePost;
+
     void edit();
     void append();
+    // Writes the row, then emits afterPost inside the same transaction: when an after-post handler fails, the row
+    // is not stored either and the edit or insertion is open again as it was.
     void post();
     void cancel();
+    // Deletes the current stored row; a row being inserted is only abandoned.
     void remove();
     // Stores a pending edit the way a move does.
     void checkBrowseMode();

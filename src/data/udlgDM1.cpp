@@ -4,8 +4,14 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlQuery>
 
 TdlgDM1* dlgDM1 = nullptr;
+
+const QString DuplicateNameText
+    = QStringLiteral("Já está registado um funcionário com o nome \"%1\".\r\rPor favor, escolha outro nome.");
+const QString EmptyNameText
+    = QStringLiteral("Não pode registar um funcionário sem nome.\r\rPor favor, escreva o nome do funcionário.");
 
 TdlgDM1::TdlgDM1(const QString& programFolder, ErrorReporter reportError, QObject* parent)
     : QObject(parent)
@@ -39,6 +45,7 @@ TdlgDM1::TdlgDM1(const QString& programFolder, ErrorReporter reportError, QObjec
                                QStringLiteral("ID"), QStringLiteral("DESIGNACAO")});
     tblConcelhos.setTableName(Schema::Municipalities);
 
+    tblFunc.beforePost = [this] { tblFuncBeforePost(); };
     connect(&tblFunc, &Dataset::beforeEdit, this, &TdlgDM1::tblFuncBeforeEdit);
     connect(&tblFunc, &Dataset::afterPost, this, &TdlgDM1::tblFuncAfterPost);
 
@@ -75,6 +82,22 @@ void TdlgDM1::cancelPendingEdits()
     }
 }
 
+void TdlgDM1::tblFuncBeforePost()
+{
+    // The name is the only link to the day table: a blank one or one shared would lose or merge marked days.
+    const QString name = tblFunc.text(QStringLiteral("NOME"));
+    if (name.trimmed().isEmpty()) {
+        throw ERecordRefused(EmptyNameText);
+    }
+    const QVariant id = tblFunc.state() == Dataset::State::Edit ? tblFunc.value(QStringLiteral("ID")) : QVariant();
+    QSqlQuery same = FDConnection.exec(QStringLiteral("SELECT count(*) FROM %1 WHERE \"NOME\" = ? AND \"ID\" <> ?")
+                                           .arg(Schema::quoteIdentifier(tblFunc.tableName())),
+                                       {name, id.isNull() ? QVariant(-1) : id});
+    if (same.next() && same.value(0).toInt() > 0) {
+        throw ERecordRefused(DuplicateNameText.arg(name));
+    }
+}
+
 void TdlgDM1::tblFuncBeforeEdit()
 {
     oldName = tblFunc.value(QStringLiteral("NOME")).toString();
@@ -87,7 +110,7 @@ void TdlgDM1::tblFuncAfterPost(bool wasInsert)
         return;
     }
     // Every slot of the planning year's day table that holds the old name, compared exactly, takes the new one.
-    Transaction transaction(FDConnection);
+    // This runs inside the post's own transaction: a failure here leaves the employee unchanged as well.
     tblFerias.reopenOn(planningYear());
     while (!tblFerias.eof()) {
         for (int slot = 1; slot <= Schema::SlotCount; ++slot) {
@@ -100,5 +123,4 @@ void TdlgDM1::tblFuncAfterPost(bool wasInsert)
         }
         tblFerias.next();
     }
-    transaction.commit();
 }

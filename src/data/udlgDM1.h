@@ -8,6 +8,10 @@
 #include <functional>
 
 // The data module: the one connection, the datasets of every table and the data sources pages bind to.
+// The warnings of the register's rules; the name is put in as %1.
+extern const QString DuplicateNameText;
+extern const QString EmptyNameText;
+
 class TdlgDM1 : public QObject
 {
     Q_OBJECT
@@ -43,6 +47,9 @@ public:
     void cancelPendingEdits();
 
     void DataModuleCreate();
+    // The register's rules, for every path that posts an employee: a name that is not blank, and no other
+    // employee of the same table with exactly that name. Throws ERecordRefused with the warning for the user.
+    void tblFuncBeforePost();
     void tblFuncBeforeEdit();
     void tblFuncAfterPost(bool wasInsert);
 

@@ -80,9 +80,10 @@ TfrmImpFeriasFunc::TfrmImpFeriasFunc(Connection& connection, QObject* parent)
 
 QStringList FuncReportStatement(const QString& year, int slot)
 {
-    return {QStringLiteral("select * from %1 ano, OFICIAIS_%1 ofi, CATEGORIAS cat").arg(year),
-            QStringLiteral("where ano.NOME%1 = ofi.NOME").arg(slot), QStringLiteral("and ofi.CATEGORIA = cat.ID"),
-            QStringLiteral("order by ano.DATA Asc")};
+    // The category is joined from the left: an employee without one still gets its days, with the category empty.
+    return {QStringLiteral("select * from %1 ano, OFICIAIS_%1 ofi").arg(year),
+            QStringLiteral("left join CATEGORIAS cat on ofi.CATEGORIA = cat.ID"),
+            QStringLiteral("where ano.NOME%1 = ofi.NOME").arg(slot), QStringLiteral("order by ano.DATA Asc")};
 }
 
 void PrepareFuncReport(TfrmImpFeriasFunc& form, TdlgDM1& dm, const QString& chosenName, const QString& year)

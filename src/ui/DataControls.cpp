@@ -1,8 +1,8 @@
 #include "DataControls.h"
 
 #include "DataError.h"
+#include "DataErrorBox.h"
 #include "Dataset.h"
-#include "Dialogs.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -117,8 +117,14 @@ TDBNavigator::TDBNavigator(Dataset& dataset, QWidget* parent)
         button->setAccessibleName(hint);
         button->setFixedSize(24, 22);
         connect(button, &QToolButton::clicked, this, [this, move] {
-            if (m_dataset.isOpen()) {
+            if (!m_dataset.isOpen()) {
+                return;
+            }
+            // A move stores what was typed; when that is refused, the record stays open and nothing moves.
+            try {
                 (m_dataset.*move)();
+            } catch (const EDatabaseError& e) {
+                ShowDataError(e, this);
             }
         });
         layout->addWidget(button);
@@ -230,18 +236,27 @@ TDBGrid::TDBGrid(Dataset& dataset, const QList<TDatasetModel::Column>& columns, 
     }
     connect(&m_dataset, &Dataset::recordChanged, this, &TDBGrid::followDataset);
     connect(&m_dataset, &Dataset::stateChanged, this, &TDBGrid::followDataset);
-    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
-        if (m_following || !current.isValid() || !m_dataset.isOpen()) {
-            return;
-        }
-        // Moving to another record stores what was typed, as every move of the dataset does.
-        try {
-            m_dataset.moveTo(current.row() + 1);
-        } catch (const EDatabaseError& e) {
-            followDataset();
-            Dialogs::current().error(e.message());
-        }
-    });
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current, const QModelIndex& previous) {
+                if (m_following || !current.isValid() || !m_dataset.isOpen()) {
+                    return;
+                }
+                // Moving to another record stores what was typed, as every move of the dataset does.
+                try {
+                    m_dataset.moveTo(current.row() + 1);
+                } catch (const EDatabaseError& e) {
+                    // The store was refused or failed: the selection goes back to the record still open.
+                    m_following = true;
+                    if (previous.isValid()) {
+                        selectRow(previous.row());
+                    } else {
+                        clearSelection();
+                        selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
+                    }
+                    m_following = false;
+                    ShowDataError(e, this);
+                }
+            });
     followDataset();
 }
 

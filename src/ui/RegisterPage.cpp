@@ -2,6 +2,7 @@
 
 #include "DataControls.h"
 #include "DataError.h"
+#include "DataErrorBox.h"
 #include "DayTable.h"
 #include "Dialogs.h"
 #include "Entitlement.h"
@@ -16,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSplitter>
-#include <QSqlQuery>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -254,35 +254,25 @@ void TRegisterPage::ActionNewFuncExecute()
     func.append();
 }
 
-void TRegisterPage::ActionSaveFuncExecute()
+bool TRegisterPage::ActionSaveFuncExecute()
 {
     TdlgDM1& dm = m_main.dm();
     Dataset& func = dm.tblFunc;
-    func.open();
-    func.edit();
-    const QString name = func.text(QStringLiteral("NOME"));
-    if (name.isEmpty()) {
-        return;
+    try {
+        func.open();
+        func.edit();
+        // The entitlement, the record and the rename of its marked days are stored together or not at all. The
+        // data module refuses a blank or repeated name; the record then stays open for correction.
+        Transaction transaction(dm.FDConnection);
+        ComputeEntitlement(func, m_main.programFolder());
+        func.post();
+        transaction.commit();
+    } catch (const EDatabaseError& e) {
+        ShowDataError(e, this);
+        return false;
     }
-    // The name is the key of the day table: two employees of one year never share it.
-    const QVariant id = func.value(QStringLiteral("ID"));
-    QSqlQuery same = dm.FDConnection.exec(QStringLiteral("SELECT count(*) FROM %1 WHERE NOME = ? AND ID <> ?")
-                                              .arg(Schema::quoteIdentifier(func.tableName())),
-                                          {name, id.isNull() ? QVariant(-1) : id});
-    if (same.next() && same.value(0).toInt() > 0) {
-        Dialogs::current().ask(
-            Caption,
-            QStringLiteral("Já está registado um funcionário com o nome \"%1\".\r\rPor favor, escolha outro nome.")
-                .arg(name),
-            Dialogs::Icon::Warning, {Dialogs::Button::Entendido}, 0, this);
-        return;
-    }
-    // The entitlement, the record and the rename of its marked days are stored together or not at all.
-    Transaction transaction(dm.FDConnection);
-    ComputeEntitlement(func, m_main.programFolder());
-    func.post();
-    transaction.commit();
     updateCount();
+    return true;
 }
 
 void TRegisterPage::ActionCancelFuncExecute()
@@ -304,7 +294,6 @@ void TRegisterPage::ActionDeleteFuncExecute()
         ActionCancelFuncExecute();
         return;
     }
-    func.cancel();
     DeleteEmployee(m_main.dm());
     updateCount();
 }

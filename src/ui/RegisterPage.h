@@ -44,7 +44,8 @@ public:
 
     void LMDTabSheet1Enter();
     void ActionNewFuncExecute();
-    void ActionSaveFuncExecute();
+    // False when nothing was stored: the refusal or error has been shown and the record is still open.
+    bool ActionSaveFuncExecute();
     void ActionCancelFuncExecute();
     void ActionDeleteFuncExecute();
     void updateCount();

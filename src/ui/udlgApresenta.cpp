@@ -1,6 +1,7 @@
 #include "udlgApresenta.h"
 
 #include "DataError.h"
+#include "DataErrorBox.h"
 #include "Dialogs.h"
 #include "ExplorerBar.h"
 #include "udlgDM1.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -181,6 +183,16 @@ void TdlgApresenta::LMDComboBoxChange(int index)
     }
     const QString year = LMDComboBox->itemText(index);
     TdlgDM1& dm = m_main.dm();
+    // An employee edit left open on the register is stored with the year it belongs to, as a move would store
+    // it. When that is refused the year stays as it was and the record stays open.
+    try {
+        dm.tblFunc.checkBrowseMode();
+    } catch (const EDatabaseError& e) {
+        ShowDataError(e, this);
+        const QSignalBlocker blocker(LMDComboBox);
+        LMDComboBox->setCurrentIndex(0);
+        return;
+    }
     m_main.setPlanningYear(year);
     try {
         dm.tblFunc.reopenOn(QStringLiteral("OFICIAIS_") + year);

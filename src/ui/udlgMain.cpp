@@ -1,6 +1,7 @@
 #include "udlgMain.h"
 
 #include "DataError.h"
+#include "DataErrorBox.h"
 #include "Dialogs.h"
 #include "Entitlement.h"
 #include "ExplorerBar.h"
@@ -326,20 +327,23 @@ void TdlgMain::LMDExplorerBarStorage1Sections0Items0Click()
 void TdlgMain::showTabbedArea(QWidget* page)
 {
     if (PageControl->isHidden()) {
+        const int index = PageControl->indexOf(page);
+        // Asked before anything changes, so a save that fails leaves the user where they were.
+        if ((index == 1 || index == 2) && !ConfirmPendingEdits()) {
+            return;
+        }
         formDisplay->hide();
         if (m_page) {
             m_page->hide();
             m_page->deleteLater();
             m_page = nullptr;
         }
-        const int index = PageControl->indexOf(page);
         {
             const QSignalBlocker blocker(PageControl);
             PageControl->setCurrentIndex(index);
         }
         PageControl->show();
-        onTabChanged(index); // the page is shown: its question and set-up run
-        setWindowTitle(WorkCaption(planningYear()));
+        enterWorkPage(index);
     }
     setNavigationHandlers(true, true, true);
 }
@@ -378,15 +382,30 @@ void TdlgMain::LMDExplorerBarStorage1Sections5Items0Click()
 
 void TdlgMain::onTabChanged(int index)
 {
-    m_lastTab = index;
     if (PageControl->isHidden()) {
+        m_lastTab = index;
         return;
     }
-    if (index == 1 || index == 2) {
-        ConfirmPendingEdits();
+    if ((index == 1 || index == 2) && !ConfirmPendingEdits()) {
+        // The save failed and its message has been shown: back to the page the record is open on.
+        const QSignalBlocker blocker(PageControl);
+        PageControl->setCurrentIndex(m_lastTab);
+        return;
     }
+    enterWorkPage(index);
+}
+
+void TdlgMain::enterWorkPage(int index)
+{
+    m_lastTab = index;
     setWindowTitle(WorkCaption(planningYear()));
     emit workPageEntered(index);
+}
+
+bool TdlgMain::employeeEditPending() const
+{
+    // An untouched new record is no edit; a name cleared or typed as blanks is, so it is not dropped unasked.
+    return m_dm.tblFunc.isEditing() && (employeeNameTyped() || m_dm.tblFunc.modified());
 }
 
 bool TdlgMain::employeeNameTyped() const
@@ -397,15 +416,17 @@ bool TdlgMain::employeeNameTyped() const
     return !m_dm.tblFunc.text(QStringLiteral("NOME")).isEmpty();
 }
 
-void TdlgMain::ConfirmPendingEdits()
+bool TdlgMain::ConfirmPendingEdits()
 {
     const QList<Dialogs::Button> yesNo{Dialogs::Button::Sim, Dialogs::Button::Nao};
-    if (m_dm.tblFunc.isEditing() && employeeNameTyped()) {
+    if (employeeEditPending()) {
         const auto answer = Dialogs::current().ask(
             Caption, QStringLiteral("O registo dos Oficiais de Justiça foi alterado.\r\rGuardar as alterações?"),
             Dialogs::Icon::Question, yesNo, 0, this);
         if (answer == Dialogs::Button::Sim) {
-            ActionSaveFunc->trigger();
+            if (!RegisterPage->ActionSaveFuncExecute()) {
+                return false;
+            }
         } else if (answer == Dialogs::Button::Nao) {
             ActionCancelFunc->trigger();
         }
@@ -415,16 +436,19 @@ void TdlgMain::ConfirmPendingEdits()
             Caption, QStringLiteral("As informações sobre o Tribunal foram alteradas.\r\rGuardar as alterações?"),
             Dialogs::Icon::Question, yesNo, 0, this);
         if (answer == Dialogs::Button::Sim) {
-            ActionSaveServico->trigger();
+            if (!saveService()) {
+                return false;
+            }
         } else if (answer == Dialogs::Button::Nao) {
             ActionCancelServico->trigger();
         }
     }
+    return true;
 }
 
 bool TdlgMain::hasPendingEdits() const
 {
-    return (m_dm.tblFunc.isEditing() && employeeNameTyped()) || m_dm.tblServico.isEditing();
+    return employeeEditPending() || m_dm.tblServico.isEditing();
 }
 
 void TdlgMain::terminateProgram()
@@ -502,10 +526,21 @@ void TdlgMain::updateActions()
 
 void TdlgMain::ActionSaveServicoExecute()
 {
-    Dataset& service = m_dm.tblServico;
-    service.open();
-    service.edit();
-    service.post();
+    saveService();
+}
+
+bool TdlgMain::saveService()
+{
+    try {
+        Dataset& service = m_dm.tblServico;
+        service.open();
+        service.edit();
+        service.post();
+    } catch (const EDatabaseError& e) {
+        ShowDataError(e, this);
+        return false;
+    }
+    return true;
 }
 
 void TdlgMain::ActionCancelServicoExecute()

@@ -70,7 +70,9 @@ public:
     QWidget* currentPage() const { return m_page; }
 
     void ShowFormPage(PageClass pageClass);
-    void ConfirmPendingEdits();
+    // Asks about the employee and service edits under way. False when a save the user asked for failed: its
+    // message has been shown and the record is still open, so the page change must not go ahead.
+    bool ConfirmPendingEdits();
     // Evaluates every command's enabled rule; runs whenever the event loop is about to wait.
     void updateActions();
 
@@ -106,6 +108,9 @@ private:
     void FormShow();
     bool hasPendingEdits() const;
     bool employeeNameTyped() const;
+    bool employeeEditPending() const;
+    void enterWorkPage(int index);
+    bool saveService();
     void showTabbedArea(QWidget* page);
     void setNavigationHandlers(bool home, bool about, bool workPages);
     void onTabChanged(int index);

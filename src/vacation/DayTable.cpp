@@ -256,6 +256,11 @@ void ClearFuncDays(TdlgDM1& dm, const QString& name)
 void DeleteEmployee(TdlgDM1& dm)
 {
     Dataset& func = dm.tblFunc;
+    if (func.state() == Dataset::State::Insert) {
+        // The record being added is the one to throw away; the stored one behind it stays.
+        func.cancel();
+        return;
+    }
     func.cancel();
     const QVariant id = func.value(QStringLiteral("ID"));
     const QString name = func.text(QStringLiteral("NOME"));

@@ -57,5 +57,6 @@ void ClearFuncDays(TdlgDM1& dm, const QString& name);
 // days stay in its own slot. A mark that would land on another name stays where it is. On failure everything
 // is rolled back, dm.tblFunc returns to the record and the error is rethrown. Afterwards dm.tblFunc stands on
 // the record that followed the deleted one (the last when it was the last) and dm.tblFerias is reopened on the
-// planning year's day table at its first row.
+// planning year's day table at its first row. While a new record is being added, that record is abandoned and
+// nothing stored changes. An edit under way on a stored record is abandoned before that record is deleted.
 void DeleteEmployee(TdlgDM1& dm);
