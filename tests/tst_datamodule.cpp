@@ -173,14 +173,14 @@ private slots:
                                          "NOME5",        "NOME6",     "NOME7",         "NOME8",    "NOME9",   "ID_1",
                                          "NOME",         "CATEGORIA", "MECANOGRAFICO", "SRH",      "SERVICO", "DIREITO",
                                          "ANO_ANTERIOR", "MARCAR",    "ID_2",          "DESCRICAO"};
-        QTest::newRow("employee, slot 1")
-            << QStringList{"select * from 2024 ano, OFICIAIS_2024 ofi, CATEGORIAS cat", "where ano.NOME1 = ofi.NOME",
-                           "and ofi.CATEGORIA = cat.ID", "order by ano.DATA Asc"}
-            << employeeReport << 3;
-        QTest::newRow("employee, slot 2")
-            << QStringList{"select * from 2024 ano, OFICIAIS_2024 ofi, CATEGORIAS cat", "where ano.NOME2 = ofi.NOME",
-                           "and ofi.CATEGORIA = cat.ID", "order by ano.DATA Asc"}
-            << employeeReport << 1;
+        QTest::newRow("employee, slot 1") << QStringList{"select * from 2024 ano, OFICIAIS_2024 ofi",
+                                                         "left join CATEGORIAS cat on ofi.CATEGORIA = cat.ID",
+                                                         "where ano.NOME1 = ofi.NOME", "order by ano.DATA Asc"}
+                                          << employeeReport << 3;
+        QTest::newRow("employee, slot 2") << QStringList{"select * from 2024 ano, OFICIAIS_2024 ofi",
+                                                         "left join CATEGORIAS cat on ofi.CATEGORIA = cat.ID",
+                                                         "where ano.NOME2 = ofi.NOME", "order by ano.DATA Asc"}
+                                          << employeeReport << 1;
         QTest::newRow("service") << QStringList{"select * from SERVIÇO s,CONCELHOS c ", "where s.CONCELHO=c.ID"}
                                  << QStringList{"ID", "CONCELHO", "TRIBUNAL", "UNIDADE", "ID_1", "DESIGNACAO"} << 1;
         QTest::newRow("map") << QStringList{"select * from 2024", "where DATA between #08/05/2024#", "and #08/31/2024#"}

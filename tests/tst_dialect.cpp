@@ -23,6 +23,14 @@ QString dayJoin(const QString& dayTable, int year, int slot)
                   QStringLiteral("order by ano.DATA Asc")});
 }
 
+// The employee report's statement: the category joined from the left.
+QString dayLeftJoin(const QString& dayTable, int year, int slot)
+{
+    return lines({QStringLiteral("select * from %1 ano, OFICIAIS_%2 ofi").arg(dayTable).arg(year),
+                  QStringLiteral("left join CATEGORIAS cat on ofi.CATEGORIA = cat.ID"),
+                  QStringLiteral("where ano.NOME%1 = ofi.NOME").arg(slot), QStringLiteral("order by ano.DATA Asc")});
+}
+
 QString august(const QString& separator = QStringLiteral("\n"))
 {
     return lines({QStringLiteral("select * from 2024"), QStringLiteral("where DATA between #08/05/2024#"),
@@ -61,6 +69,8 @@ void TestDialect::translate_data()
         << dayJoin(QStringLiteral("2024"), 2024, 1) << dayJoin(QStringLiteral("\"2024\""), 2024, 1);
     QTest::newRow("day table join, slot 9, 2022")
         << dayJoin(QStringLiteral("2022"), 2022, 9) << dayJoin(QStringLiteral("\"2022\""), 2022, 9);
+    QTest::newRow("day table, left join")
+        << dayLeftJoin(QStringLiteral("2024"), 2024, 1) << dayLeftJoin(QStringLiteral("\"2024\""), 2024, 1);
     QTest::newRow("non-ASCII table keeps alias")
         << lines({QStringLiteral("select * from SERVIÇO s,CONCELHOS c "), QStringLiteral("where s.CONCELHO=c.ID")})
         << lines({QStringLiteral("select * from \"SERVIÇO\" s,CONCELHOS c "), QStringLiteral("where s.CONCELHO=c.ID")});
@@ -174,7 +184,8 @@ void TestDialect::initTestCase()
                        "(2, '2024-08-04', 'Ana', 'Rui'), (3, '2024-08-05', 'Zé', 'Rui'), "
                        "(4, '2024-09-01', 'Ana', null), (5, '2024-08-15', 'Rui', 'Ana'), "
                        "(6, '2024-07-31', null, 'Zé')"),
-        QStringLiteral("insert into OFICIAIS_2024 (ID, NOME, CATEGORIA) values (10, 'Ana', 1), (11, 'Rui', 2)"),
+        QStringLiteral("insert into OFICIAIS_2024 (ID, NOME, CATEGORIA) values (10, 'Ana', 1), (11, 'Rui', 2), "
+                       "(12, 'Zé', null)"),
         QStringLiteral("insert into CATEGORIAS (ID, DESCRICAO) values (1, 'Chefe'), (2, 'Adjunto')"),
         QStringLiteral("insert into CONCELHOS (ID, DESIGNACAO) values (1, 'Braga'), (2, 'Porto')"),
         QStringLiteral("insert into \"SERVIÇO\" (ID, CONCELHO, TRIBUNAL) values (7, 2, 'T1'), (8, 1, 'T2')"),
@@ -203,6 +214,11 @@ void TestDialect::runsOnSqlite_data()
         << dayJoin(QStringLiteral("2024"), 2024, 1) << QVariantList{2, 5, 1, 4} << true;
     QTest::newRow("day table join, slot 9")
         << dayJoin(QStringLiteral("2024"), 2024, 9) << QVariantList{2, 3, 5} << true;
+    // Zé has no category: only the left join keeps his days.
+    QTest::newRow("left join, slot 1") << dayLeftJoin(QStringLiteral("2024"), 2024, 1) << QVariantList{2, 3, 5, 1, 4}
+                                       << true;
+    QTest::newRow("left join, slot 9") << dayLeftJoin(QStringLiteral("2024"), 2024, 9) << QVariantList{2, 3, 5, 6}
+                                       << true;
     QTest::newRow("service with municipality")
         << lines({QStringLiteral("select * from SERVIÇO s,CONCELHOS c "), QStringLiteral("where s.CONCELHO=c.ID"),
                   QStringLiteral("order by c.DESIGNACAO")})

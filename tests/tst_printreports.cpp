@@ -109,6 +109,41 @@ private slots:
         QCOMPARE(doc.pages.first().lines.size(), 2);
     }
 
+    void funcReportCategory_data()
+    {
+        QTest::addColumn<QVariant>("category"); // CATEGORIA of the employee; the first category when true
+        QTest::addColumn<bool>("named");
+        QTest::newRow("with a category") << QVariant(true) << true;
+        QTest::newRow("without a category") << QVariant() << false;
+        QTest::newRow("category not in the table") << QVariant(999) << false;
+    }
+
+    // The employee's days and fields are listed whether or not its category is known; the category stays empty.
+    void funcReportCategory()
+    {
+        QFETCH(QVariant, category);
+        QFETCH(bool, named);
+        addEmployees({"Bruno"});
+        const QVariant stored = category.typeId() == QMetaType::Bool ? QVariant(m_categoryId) : category;
+        m_dm->FDConnection.exec(
+            QStringLiteral("INSERT INTO \"OFICIAIS_2024\" (NOME, CATEGORIA, MECANOGRAFICO, SRH, MARCAR) "
+                           "VALUES ('Gil', ?, 555, 666, 22)"),
+            {stored});
+        const QList<QDate> days{{2024, 8, 5}, {2024, 8, 6}, {2024, 12, 23}};
+        for (const QDate& day : days)
+            MarkDay(*m_dm, QStringLiteral("Gil"), day);
+        const ReportDocument doc = runFunc(QStringLiteral("Gil"));
+        QCOMPARE(doc.pageCount(), 1);
+        QCOMPARE(textsAt(doc, 10 + 97.4, DatePattern),
+                 QStringList({ReportDate(days[0]), ReportDate(days[1]), ReportDate(days[2])}));
+        const QStringList lines = pageLines(doc.pages.first());
+        QVERIFY(lines.contains(QStringLiteral("Total de dias escolhidos: 3")));
+        QVERIFY(lines.contains(named ? QStringLiteral("Oficial de Justiça: Gil Categoria: ") + m_category
+                                     : QStringLiteral("Oficial de Justiça: Gil Categoria:")));
+        QVERIFY(lines.contains(QStringLiteral("Nº Mecanográfico: 555 Nº SRH: 666")));
+        QVERIFY(lines.contains(QStringLiteral("Pode marcar: 22 dias Datas marcadas para férias:")));
+    }
+
     void funcReportReadsOwnSlotOnly()
     {
         addEmployees({"Ana", "Bruno", "Carla"});
@@ -310,6 +345,7 @@ private:
         QSqlQuery category
             = m_dm->FDConnection.exec(QStringLiteral("SELECT ID, DESCRICAO FROM CATEGORIAS ORDER BY ID"));
         QVERIFY(category.next());
+        m_categoryId = category.value(0).toInt();
         m_category = category.value(1).toString();
         int n = 0;
         for (const QString& name : names) {
@@ -402,6 +438,7 @@ private:
     TdlgDM1* m_dm = nullptr;
     TdlgMain* m_main = nullptr;
     QString m_category;
+    int m_categoryId = 0;
 };
 
 QTEST_MAIN(TestPrintReports)

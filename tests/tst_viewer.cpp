@@ -211,6 +211,8 @@ private slots:
     void thumbnailGeometry();
     void save_data();
     void save();
+    void saveOverExisting_data();
+    void saveOverExisting();
     void saveDialog();
     void loadMissingFile();
     void loadReplacesPageSetup();
@@ -989,6 +991,59 @@ void tst_viewer::save()
     }
     if (action == QLatin1String("ActionSavePDF"))
         QCOMPARE(PdfPageCount(dir.filePath(written)), 3);
+}
+
+void tst_viewer::saveOverExisting_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked"); // by the viewer; the file dialog itself asks about the name as typed
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("mapa, Sim") << "mapa" << int(Dialogs::Button::Sim) << true << true;
+    QTest::newRow("mapa, Não") << "mapa" << int(Dialogs::Button::Nao) << true << false;
+    QTest::newRow("mapa, box closed") << "mapa" << int(Dialogs::Button::None) << true << false;
+    QTest::newRow("mapa.pdf, asked by the dialog") << "mapa.pdf" << int(Dialogs::Button::Nao) << false << true;
+}
+
+// Typing "mapa" where "mapa.pdf" exists: the question is about the file that will really be written.
+void tst_viewer::saveOverExisting()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, replaced);
+
+    ReportFixture fx;
+    fx.define(ReportFixture::Lines(2));
+    fx.open();
+    QTemporaryDir dir;
+    const QByteArray old("old export, not to be lost");
+    {
+        QFile existing(dir.filePath(QStringLiteral("mapa.pdf")));
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.write(old);
+    }
+    m_viewerDialogs.saveAnswer = dir.filePath(typed);
+    m_dialogs.answers.push_back(Dialogs::Button(answer));
+    fx.viewer->findChild<QAction*>(QStringLiteral("ActionSavePDF"))->trigger();
+
+    QCOMPARE(m_dialogs.asked.size(), asked ? 1 : 0);
+    if (asked) {
+        const Asked& question = m_dialogs.asked.first();
+        QCOMPARE(question.caption, QStringLiteral("Guardar como"));
+        QCOMPARE(question.text, QStringLiteral("mapa.pdf já existe.\rDeseja substituí-lo?"));
+        QCOMPARE(question.buttons, (QList<Dialogs::Button>{Dialogs::Button::Sim, Dialogs::Button::Nao}));
+        QCOMPARE(question.defaultIndex, 1);
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"mapa.pdf"});
+    QFile file(dir.filePath(QStringLiteral("mapa.pdf")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    if (replaced) {
+        QVERIFY(bytes.startsWith("%PDF"));
+    } else {
+        QCOMPARE(bytes, old);
+    }
 }
 
 void tst_viewer::saveDialog()

@@ -810,8 +810,16 @@ void TViewRel::SaveAs(int filterIndex, const QString& extension,
     if (path.isEmpty())
         return;
     // The extension is added unless the name holds it somewhere, in the same letter case.
-    if (!path.contains(extension))
+    if (!path.contains(extension)) {
         path += extension;
+        // The dialog asked about the name as typed; the file really written is another one.
+        if (QFileInfo::exists(path)
+            && Dialogs::current().ask(T(TextSaveTitle),
+                                      QFileInfo(path).fileName() + QStringLiteral(" já existe.\rDeseja substituí-lo?"),
+                                      Dialogs::Icon::Warning, {Dialogs::Button::Sim, Dialogs::Button::Nao}, 1, this)
+                != Dialogs::Button::Sim)
+            return;
+    }
     QString error;
     if (!write(path, &error))
         Dialogs::current().error(error);
