@@ -217,7 +217,7 @@ void TestDialect::runsOnSqlite_data()
     // Zé has no category: only the left join keeps his days.
     QTest::newRow("left join, slot 1") << dayLeftJoin(QStringLiteral("2024"), 2024, 1) << QVariantList{2, 3, 5, 1, 4}
                                        << true;
-    QTest::newRow("left join, slot 9") << dayLeftJoin(QStringLiteral("2024"), 2024, 9) << QVariantList{2, 3, 5, 6}
+    QTest::newRow("left join, slot 9") << dayLeftJoin(QStringLiteral("2024"), 2024, 9) << QVariantList{6, 2, 3, 5}
                                        << true;
     QTest::newRow("service with municipality")
         << lines({QStringLiteral("select * from SERVIÇO s,CONCELHOS c "), QStringLiteral("where s.CONCELHO=c.ID"),
