@@ -228,7 +228,13 @@ void TRegisterPage::updateCount()
 void TRegisterPage::LMDTabSheet1Enter()
 {
     TdlgDM1& dm = m_main.dm();
-    dm.tblFunc.reopenOn(Schema::employeeTable(m_main.planningYear()));
+    const QString table = Schema::employeeTable(m_main.planningYear());
+    // A record left open on this year's register (the user went elsewhere, or storing it was refused) is
+    // shown again as it was, not thrown away.
+    const bool keepEdit = dm.tblFunc.isEditing() && dm.tblFunc.tableName() == table;
+    if (!keepEdit) {
+        dm.tblFunc.reopenOn(table);
+    }
     updateCount();
     dm.tblCategorias.open();
     dm.tblServico.open();
@@ -236,7 +242,9 @@ void TRegisterPage::LMDTabSheet1Enter()
     JvDBLookupComboCat->reloadList();
     JvDBLookupComboConc->reloadList();
     m_main.setWindowTitle(WorkCaption(m_main.planningYear()));
-    dm.oldName.clear();
+    if (!keepEdit) {
+        dm.oldName.clear();
+    }
 }
 
 void TRegisterPage::ActionNewFuncExecute()
