@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QTest>
+#include <functional>
 
 // The data module over a fresh copy of the delivered database.
 class TestDataModule : public QObject
@@ -161,6 +162,103 @@ private slots:
         QCOMPARE(slot(QDate(2024, 2, 3), 1), QStringLiteral("Ana"));
         QCOMPARE(m_dm->tblFerias.tableName(), QStringLiteral("2025"));
         QVERIFY(m_dm->tblFerias.eof());
+    }
+
+    void rulesRefusePost_data()
+    {
+        QTest::addColumn<bool>("adding"); // else Bruno's stored record is edited
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        const QString duplicate
+            = QStringLiteral("Já está registado um funcionário com o nome \"Ana\".\r\rPor favor, escolha outro nome.");
+        const QString empty
+            = QStringLiteral("Não pode registar um funcionário sem nome.\r\rPor favor, escreva o nome do funcionário.");
+        for (const bool adding : {false, true}) {
+            const char* record = adding ? "new record" : "Bruno";
+            QTest::addRow("%s, duplicate", record) << adding << QStringLiteral("Ana") << duplicate;
+            QTest::addRow("%s, empty", record) << adding << QString() << empty;
+            QTest::addRow("%s, blanks", record) << adding << QStringLiteral("   ") << empty;
+            QTest::addRow("%s, tab and blank", record) << adding << QStringLiteral("\t ") << empty;
+        }
+    }
+
+    // Whatever asks for the post (a post, a move, a refresh), the employee dataset refuses the record before
+    // anything is written and keeps it open with what was set.
+    void rulesRefusePost()
+    {
+        QFETCH(bool, adding);
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        addEmployee(QStringLiteral("Ana"));
+        addEmployee(QStringLiteral("Bruno"));
+        setSlot(QDate(2024, 6, 3), 1, QStringLiteral("Ana"));
+        setSlot(QDate(2024, 6, 4), 2, QStringLiteral("Bruno"));
+        Dataset& func = m_dm->tblFunc;
+        if (adding) {
+            func.append();
+            func.setValue(QStringLiteral("SERVICO"), 3);
+        } else {
+            func.last();
+            func.edit();
+        }
+        func.setValue(QStringLiteral("NOME"), name);
+        const Dataset::State state = func.state();
+
+        const QList<std::function<void()>> ways{[&] { func.post(); }, [&] { func.first(); }, [&] { func.refresh(); },
+                                                [&] { func.checkBrowseMode(); }};
+        for (const auto& way : ways) {
+            QString refused;
+            try {
+                way();
+            } catch (const ERecordRefused& e) {
+                refused = e.message();
+            }
+            QCOMPARE(refused, message);
+            QCOMPARE(func.state(), state);
+            QCOMPARE(func.text(QStringLiteral("NOME")), name);
+            QCOMPARE(func.recNo(), 2);
+        }
+        QSqlQuery stored = m_dm->FDConnection.exec(QStringLiteral("SELECT NOME FROM OFICIAIS_2024 ORDER BY ID"));
+        QStringList names;
+        while (stored.next()) {
+            names << stored.value(0).toString();
+        }
+        QCOMPARE(names, (QStringList{"Ana", "Bruno"}));
+        QCOMPARE(slot(QDate(2024, 6, 3), 1), QStringLiteral("Ana"));
+        QCOMPARE(slot(QDate(2024, 6, 4), 2), QStringLiteral("Bruno"));
+    }
+
+    // The same name in another year's register is another employee.
+    void sameNameInAnotherYear()
+    {
+        addEmployee(QStringLiteral("Ana"));
+        m_dm->tblFunc.reopenOn(QStringLiteral("OFICIAIS_2025"));
+        addEmployee(QStringLiteral("Ana"));
+        QCOMPARE(m_dm->tblFunc.recordCount(), 1);
+    }
+
+    // The rename belongs to the post: when it fails, the employee is not stored under the new name either and
+    // the edit is still open; once it can run, both are stored.
+    void renameFailureKeepsRecord()
+    {
+        addEmployee(QStringLiteral("Ana"));
+        setSlot(QDate(2024, 5, 2), 1, QStringLiteral("Ana"));
+        m_dm->tblFunc.edit();
+        m_dm->tblFunc.setValue(QStringLiteral("NOME"), QStringLiteral("Beatriz"));
+        m_dm->planningYear = [] { return QStringLiteral("2031"); }; // no day table for it
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, m_dm->tblFunc.post());
+        QCOMPARE(m_dm->tblFunc.state(), Dataset::State::Edit);
+        QCOMPARE(m_dm->tblFunc.text(QStringLiteral("NOME")), QStringLiteral("Beatriz"));
+        QSqlQuery stored = m_dm->FDConnection.exec(QStringLiteral("SELECT NOME FROM OFICIAIS_2024"));
+        QVERIFY(stored.next());
+        QCOMPARE(stored.value(0).toString(), QStringLiteral("Ana"));
+        QCOMPARE(slot(QDate(2024, 5, 2), 1), QStringLiteral("Ana"));
+        QVERIFY(!m_dm->FDConnection.inTransaction());
+
+        m_dm->planningYear = [] { return QStringLiteral("2024"); };
+        m_dm->tblFunc.post();
+        QCOMPARE(m_dm->tblFunc.text(QStringLiteral("NOME")), QStringLiteral("Beatriz"));
+        QCOMPARE(slot(QDate(2024, 5, 2), 1), QStringLiteral("Beatriz"));
     }
 
     // The statements the reports send, exactly as written, with their result columns.

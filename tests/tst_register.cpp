@@ -23,6 +23,7 @@ namespace {
 // Every path by which an edit of the register reaches the database.
 enum class Path {
     Guardar,
+    Novo,
     GridMove,
     NavigatorMove,
     TabChangeSim,
@@ -84,6 +85,7 @@ private slots:
         QTest::addColumn<bool>("adding"); // a new record instead of Duarte's
         QTest::addColumn<Name>("name");
         const QList<QPair<const char*, Path>> paths{{"Guardar", Path::Guardar},
+                                                    {"Novo", Path::Novo},
                                                     {"grid move", Path::GridMove},
                                                     {"navigator move", Path::NavigatorMove},
                                                     {"tab change, Sim", Path::TabChangeSim},
@@ -132,6 +134,13 @@ private slots:
             QCOMPARE(pathTaken, name != Name::Empty);
             QTest::mouseClick(button("LMDsbSaveFunc"), Qt::LeftButton);
             break;
+        case Path::Novo:
+            idle();
+            // "Novo" is there only while "Guardar" is not: with an empty name.
+            pathTaken = button("LMDsbNewFunc")->isEnabled();
+            QCOMPARE(pathTaken, name == Name::Empty);
+            QTest::mouseClick(button("LMDsbNewFunc"), Qt::LeftButton);
+            break;
         case Path::GridMove:
             clickGridRow(0);
             break;
@@ -179,7 +188,7 @@ private slots:
                 warnings << asked;
             }
         }
-        if (!refused) {
+        if (!refused && pathTaken) {
             QVERIFY(warnings.isEmpty());
             const QStringList stored
                 = adding ? QStringList{"Ana", "Duarte", "Helena", "Zé"} : QStringList{"Ana", "Zé", "Helena"};

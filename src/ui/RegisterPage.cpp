@@ -259,7 +259,12 @@ void TRegisterPage::ActionNewFuncExecute()
         return;
     }
     DBEdit1->setFocus();
-    func.append();
+    // Appending stores a changed record first; a refused one stays open instead.
+    try {
+        func.append();
+    } catch (const EDatabaseError& e) {
+        ShowDataError(e, this);
+    }
 }
 
 bool TRegisterPage::ActionSaveFuncExecute()
