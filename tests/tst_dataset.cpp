@@ -245,6 +245,58 @@ private slots:
         QCOMPARE(afterPost.at(1).at(0).toBool(), true);
     }
 
+    void hooksUndoThePost_data()
+    {
+        QTest::addColumn<bool>("adding");
+        QTest::addColumn<bool>("afterWrite"); // the after-post handler fails, else the before-post hook refuses
+        QTest::newRow("insert, refused before") << true << false;
+        QTest::newRow("insert, failed after") << true << true;
+        QTest::newRow("edit, refused before") << false << false;
+        QTest::newRow("edit, failed after") << false << true;
+    }
+
+    // Refused before the write or failed after it, a post stores nothing and leaves the record open as it was,
+    // and the same record is stored once the hooks let it.
+    void hooksUndoThePost()
+    {
+        QFETCH(bool, adding);
+        QFETCH(bool, afterWrite);
+        addEmployee(QStringLiteral("Ana"), 12);
+        bool fail = true;
+        if (afterWrite) {
+            connect(m_func.get(), &Dataset::afterPost, this, [&fail] {
+                if (fail) {
+                    throw EDatabaseError(QStringLiteral("after"));
+                }
+            });
+        } else {
+            m_func->beforePost = [&fail] {
+                if (fail) {
+                    throw ERecordRefused(QStringLiteral("before"));
+                }
+            };
+        }
+        adding ? m_func->append() : m_func->edit();
+        m_func->setValue(QStringLiteral("NOME"), QStringLiteral("Bruno"));
+        m_func->setValue(QStringLiteral("SERVICO"), 4);
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, m_func->next());
+        QCOMPARE(m_func->state(), adding ? Dataset::State::Insert : Dataset::State::Edit);
+        QVERIFY(m_func->modified());
+        QCOMPARE(m_func->text(QStringLiteral("NOME")), QStringLiteral("Bruno"));
+        QCOMPARE(m_func->intValue(QStringLiteral("SERVICO")), 4);
+        QCOMPARE(m_func->recordCount(), 1);
+        QCOMPARE(storedNames(), QStringList{"Ana"});
+        QCOMPARE(storedValue(QStringLiteral("Ana"), QStringLiteral("SERVICO")).toInt(), 12);
+        QVERIFY(!m_connection->inTransaction());
+
+        fail = false;
+        m_func->post();
+        QCOMPARE(m_func->state(), Dataset::State::Browse);
+        QCOMPARE(storedNames(), adding ? QStringList({"Ana", "Bruno"}) : QStringList{"Bruno"});
+        QCOMPARE(m_func->recordCount(), adding ? 2 : 1);
+        QCOMPARE(m_func->text(QStringLiteral("NOME")), QStringLiteral("Bruno"));
+    }
+
 private:
     void addEmployee(const QString& name, int years)
     {
