@@ -1,5 +1,6 @@
 #include "udlgMain.h"
 
+#include "BackupCommands.h"
 #include "DataError.h"
 #include "Dialogs.h"
 #include "Entitlement.h"
@@ -93,6 +94,8 @@ TdlgMain::TdlgMain(TdlgDM1& dataModule, const QString& programFolder, QWidget* p
     const int info = LMDExplorerBar1->addSection(QStringLiteral("Informa"), QStringLiteral("Informação"));
     LMDExplorerBar1->addItem(info, QStringLiteral("Acerca ..."), TLMDExplorerBar::navigationIcon(7));
     LMDExplorerBar1->addItem(info, QStringLiteral("Actualização ..."), TLMDExplorerBar::navigationIcon(8));
+    LMDExplorerBar1->addItem(info, QStringLiteral("Cópia de segurança..."), TLMDExplorerBar::navigationIcon(9));
+    LMDExplorerBar1->addItem(info, QStringLiteral("Restaurar cópia..."), TLMDExplorerBar::navigationIcon(10));
     const int quit = LMDExplorerBar1->addSection(QStringLiteral("Sair"), QStringLiteral("Sair"));
     LMDExplorerBar1->addItem(quit, QStringLiteral("Fechar o programa"), TLMDExplorerBar::navigationIcon(4));
     LMDExplorerBar1->setThemeController(QStringLiteral("LMDEBCBlue"));
@@ -111,7 +114,15 @@ TdlgMain::TdlgMain(TdlgDM1& dataModule, const QString& programFolder, QWidget* p
             LMDExplorerBarStorage1Sections3Items0Click();
             break;
         case Informa:
-            item == 0 ? LMDExplorerBarStorage1Sections4Items0Click() : LMDExplorerBarStorage1Sections4Items1Click();
+            if (item == 0) {
+                LMDExplorerBarStorage1Sections4Items0Click();
+            } else if (item == 1) {
+                LMDExplorerBarStorage1Sections4Items1Click();
+            } else if (item == 2) {
+                ActionBackupExecute(*this);
+            } else {
+                ActionRestoreExecute(*this);
+            }
             break;
         case Sair:
             LMDExplorerBarStorage1Sections5Items0Click();
@@ -167,6 +178,7 @@ TdlgMain::TdlgMain(TdlgDM1& dataModule, const QString& programFolder, QWidget* p
     ActionDeleteDay = makeAction("ActionDeleteDay", QStringLiteral("Eliminar data"));
     ActionPrintFunc = makeAction("ActionPrintFunc", QStringLiteral("Pré-visualizar ..."));
     ActionPrintMapa = makeAction("ActionPrintMapa", QStringLiteral("Pré-visualizar ..."));
+    ActionExportMapa = makeAction("ActionExportMapa", QStringLiteral("Exportar..."));
     // The work pages; the planning year lives in the register page's label after "Ano de".
     RegisterPage = new TRegisterPage(*this, LMDTabSheet1);
     LMDSLAno = RegisterPage->LMDSLAno;

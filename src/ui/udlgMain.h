@@ -65,12 +65,15 @@ public:
     QAction* ActionDeleteDay = nullptr;
     QAction* ActionPrintFunc = nullptr;
     QAction* ActionPrintMapa = nullptr;
+    QAction* ActionExportMapa = nullptr;
 
     // The page window embedded in formDisplay, if any.
     QWidget* currentPage() const { return m_page; }
 
     void ShowFormPage(PageClass pageClass);
     void ConfirmPendingEdits();
+    // An employee record with a name typed, or a service record, being edited and not yet saved.
+    bool hasPendingEdits() const;
     // Evaluates every command's enabled rule; runs whenever the event loop is about to wait.
     void updateActions();
 
@@ -104,7 +107,6 @@ protected:
 private:
     void FormCreate();
     void FormShow();
-    bool hasPendingEdits() const;
     bool employeeNameTyped() const;
     void showTabbedArea(QWidget* page);
     void setNavigationHandlers(bool home, bool about, bool workPages);

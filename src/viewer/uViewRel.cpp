@@ -806,12 +806,9 @@ void TViewRel::SaveAs(int filterIndex, const QString& extension,
     if (!m_printer)
         return;
     const FileDialogRequest request{T(TextSaveTitle), T(filterIndex), T(TextUntitled) + extension, DocumentsFolder()};
-    QString path = ViewerDialogs::current().getSaveFileName(nullptr, request);
+    const QString path = ViewerDialogs::chooseSaveFile(nullptr, request, {extension});
     if (path.isEmpty())
         return;
-    // The extension is added unless the name holds it somewhere, in the same letter case.
-    if (!path.contains(extension))
-        path += extension;
     QString error;
     if (!write(path, &error))
         Dialogs::current().error(error);
