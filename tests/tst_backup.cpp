@@ -433,13 +433,14 @@ private slots:
         QTest::keyClicks(name, QStringLiteral("Carla"));
         QStringList order;
         m_dialogs->answers = {Dialogs::Button::Nao};
-        m_dialogs->answerDialog = [this, &order](QDialog& dialog) {
-            order << QStringLiteral("dialog after %1 questions").arg(m_dialogs->asked.size());
-            QVERIFY(!m_dm->tblFunc.isEditing());
+        m_dialogs->answerDialog = [this, &order](QDialog&) {
+            order << QStringLiteral("dialog after %1 questions, %2")
+                         .arg(m_dialogs->asked.size())
+                         .arg(m_dm->tblFunc.isEditing() ? QStringLiteral("editing") : QStringLiteral("settled"));
             return int(QDialog::Rejected);
         };
         clickInfo(RestoreItem);
-        QCOMPARE(order, QStringList{QStringLiteral("dialog after 1 questions")});
+        QCOMPARE(order, QStringList{QStringLiteral("dialog after 1 questions, settled")});
         QCOMPARE(m_dialogs->asked[0].text,
                  QStringLiteral("O registo dos Oficiais de Justiça foi alterado.\r\rGuardar as alterações?"));
         QCOMPARE(SampleMarks{m_dm->FDConnection}.count(QStringLiteral("SELECT count(*) FROM OFICIAIS_2024")), 0);

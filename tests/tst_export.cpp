@@ -21,6 +21,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 #include <QToolButton>
 
 namespace {
@@ -113,7 +114,7 @@ QList<Event> Events(const QStringList& lines)
     QList<Event> events;
     for (const QString& line : lines) {
         if (line == QLatin1String("BEGIN:VEVENT")) {
-            events.append({});
+            events.append(Event{});
         } else if (line.startsWith(QLatin1String("UID:"))) {
             events.last().uid = line.mid(4);
         } else if (line.startsWith(QLatin1String("SUMMARY:"))) {
@@ -225,7 +226,7 @@ private slots:
     {
         const QList<VacationMark> marks = ListVacationMarks(f.dm->FDConnection, QStringLiteral("2024"));
         const QByteArray ics = VacationICalendar(marks, QStringLiteral("2024"),
-                                                 QDateTime(QDate(2024, 9, 1), QTime(10, 0), QTimeZone::UTC));
+                                                 QDateTime(QDate(2024, 9, 1), QTime(10, 0), QTimeZone::utc()));
         const QStringList lines = UnfoldStrictly(ics);
         QVERIFY(!lines.isEmpty());
         QCOMPARE(lines.first(), QStringLiteral("BEGIN:VCALENDAR"));

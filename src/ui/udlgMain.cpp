@@ -179,6 +179,7 @@ TdlgMain::TdlgMain(TdlgDM1& dataModule, const QString& programFolder, QWidget* p
     ActionPrintFunc = makeAction("ActionPrintFunc", QStringLiteral("Pré-visualizar ..."));
     ActionPrintMapa = makeAction("ActionPrintMapa", QStringLiteral("Pré-visualizar ..."));
     ActionExportMapa = makeAction("ActionExportMapa", QStringLiteral("Exportar..."));
+    ActionExportMapa->setIconText(ActionExportMapa->text()); // its button shows the dots too
     // The work pages; the planning year lives in the register page's label after "Ano de".
     RegisterPage = new TRegisterPage(*this, LMDTabSheet1);
     LMDSLAno = RegisterPage->LMDSLAno;

@@ -100,13 +100,12 @@ QList<VacationMark> ListVacationMarks(Connection& connection, const QString& yea
     }
     employees.finish();
 
-    QStringList slots;
+    QStringList slotColumns;
     for (int slot = 1; slot <= Schema::SlotCount; ++slot) {
-        slots << Schema::quoteIdentifier(Schema::slotColumn(slot));
+        slotColumns << Schema::quoteIdentifier(Schema::slotColumn(slot));
     }
-    QSqlQuery days
-        = connection.exec(QStringLiteral("SELECT DATA, %1 FROM %2 ORDER BY DATA, ID")
-                              .arg(slots.join(QStringLiteral(", ")), Schema::quoteIdentifier(Schema::dayTable(year))));
+    QSqlQuery days = connection.exec(QStringLiteral("SELECT DATA, %1 FROM %2 ORDER BY DATA, ID")
+                                         .arg(slotColumns.join(QStringLiteral(", ")), Schema::quoteIdentifier(year)));
     QList<VacationMark> marks;
     while (days.next()) {
         const QDate date = QDate::fromString(days.value(0).toString().left(10), Qt::ISODate);
@@ -156,7 +155,7 @@ QByteArray VacationICalendar(const QList<VacationMark>& marks, const QString& ye
     }
     std::stable_sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.first < b.first; });
 
-    const QString stampText = stamp.toTimeZone(QTimeZone::UTC).toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    const QString stampText = stamp.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
     QByteArray ics;
     auto line = [&ics](const QString& text) { ics += FoldedLine(text); };
     line(QStringLiteral("BEGIN:VCALENDAR"));
