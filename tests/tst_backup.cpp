@@ -21,6 +21,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -137,6 +138,19 @@ class TestBackup : public QObject
     Q_OBJECT
 
 private slots:
+    // The documents folder of the backup dialog, in a place of the test's own.
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        QDir(m_home.path()).mkpath(QStringLiteral("config"));
+        QDir(m_home.path()).mkpath(QStringLiteral("Documentos"));
+        QFile dirs(m_home.filePath(QStringLiteral("config/user-dirs.dirs")));
+        QVERIFY(dirs.open(QIODevice::WriteOnly));
+        dirs.write("XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(m_home.filePath(QStringLiteral("Documentos"))) + "\"\n");
+        dirs.close();
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(QStringLiteral("config"))));
+    }
+
     void cleanup() { f.tearDown(); }
 
     void generations_data()
@@ -185,26 +199,30 @@ private slots:
 
     void generationFailures_data()
     {
-        QTest::addColumn<bool>("workingMissing");
-        QTest::addColumn<bool>("folderMissing");
-        QTest::newRow("the working database cannot be read") << true << false;
-        QTest::newRow("the data folder cannot be written") << false << true;
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("the working database cannot be read") << QStringLiteral("unreadable");
+        QTest::newRow("the data folder cannot be written") << QStringLiteral("no folder");
+        QTest::newRow("the oldest generation cannot be dropped") << QStringLiteral("oldest stuck");
     }
 
     void generationFailures()
     {
-        QFETCH(bool, workingMissing);
-        QFETCH(bool, folderMissing);
+        QFETCH(QString, failure);
         QTemporaryDir folder;
         const QString working = SampleDatabase(folder.path());
-        const QString dataFolder = folderMissing ? folder.filePath(QStringLiteral("nowhere")) : folder.path();
+        const QString dataFolder
+            = failure == QLatin1String("no folder") ? folder.filePath(QStringLiteral("nowhere")) : folder.path();
         for (int n = 1; n <= 2; ++n) {
             QVERIFY(WriteAll(DataFileGenerationPath(folder.path(), n), QByteArray::number(n)));
         }
+        if (failure == QLatin1String("oldest stuck")) {
+            // A folder in the oldest one's place, with something in it, cannot be removed.
+            QVERIFY(QDir().mkpath(DataFileGenerationPath(folder.path(), 5) + QStringLiteral("/inside")));
+        }
         const QStringList before = Listing(folder.path());
         QString error;
-        QVERIFY(
-            !KeepDataFileGeneration(dataFolder, workingMissing ? working + QStringLiteral(".gone") : working, &error));
+        QVERIFY(!KeepDataFileGeneration(
+            dataFolder, failure == QLatin1String("unreadable") ? working + QStringLiteral(".gone") : working, &error));
         QVERIFY(!error.isEmpty());
         QCOMPARE(Listing(folder.path()), before);
         QCOMPARE(ReadAll(DataFileGenerationPath(folder.path(), 1)), QByteArray("1"));
@@ -316,6 +334,16 @@ private slots:
         chooseFile(backup);
         clickInfo(BackupItem);
         QCOMPARE(m_dialogs->dialogsRun, QStringList{QStringLiteral("BackupDialog")});
+        const QStringList filters{QStringLiteral("Cópias de segurança (*.qvb)"),
+                                  QStringLiteral("Todos os ficheiros (*)")};
+        const QString documents = m_home.filePath(QStringLiteral("Documentos"));
+        QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), documents);
+        QCOMPARE(m_shown.size(), 1);
+        QCOMPARE(m_shown[0].mode, QFileDialog::AcceptSave);
+        QCOMPARE(m_shown[0].filters, filters);
+        QCOMPARE(m_shown[0].directory, QDir(documents).absolutePath());
+        QCOMPARE(QFileInfo(m_shown[0].proposed).fileName(),
+                 QStringLiteral("Quorvane-%1.qvb").arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
         QCOMPARE(m_dialogs->asked.size(), 1);
         QCOMPARE(m_dialogs->asked[0].caption, QStringLiteral("Informação"));
         QCOMPARE(m_dialogs->asked[0].text,
@@ -331,7 +359,12 @@ private slots:
 
         m_dialogs->asked.clear();
         m_dialogs->answers = {Dialogs::Button::Sim};
+        chooseFile(backup);
         clickInfo(RestoreItem);
+        QCOMPARE(m_shown.size(), 1);
+        QCOMPARE(m_shown[0].mode, QFileDialog::AcceptOpen);
+        QCOMPARE(m_shown[0].filters, filters);
+        QCOMPARE(m_shown[0].directory, QDir(m_folder->path()).absolutePath()); // where the generations are
         QCOMPARE(m_dialogs->asked.size(), 2);
         const Asked& confirm = m_dialogs->asked[0];
         QCOMPARE(confirm.icon, Dialogs::Icon::Question);
@@ -390,6 +423,34 @@ private slots:
         QCOMPARE(Listing(m_folder->file(QStringLiteral("@"))), QStringList{QStringLiteral("qvo.mdb")});
         QVERIFY(m_dm->connected());
         QCOMPARE(sample.count(QStringLiteral("SELECT count(*) FROM OFICIAIS_2024")), 1);
+    }
+
+    // The current database must be kept as a generation first; when it cannot be, nothing is replaced.
+    void restoreWhenNoGenerationCanBeKept()
+    {
+        openWindow();
+        QTemporaryDir elsewhere;
+        const QString backup = elsewhere.filePath(QStringLiteral("copia.qvb"));
+        QVERIFY(WriteBackup(m_dm->FDConnection, backup));
+        SampleMarks{m_dm->FDConnection}.addEmployee(QStringLiteral("Bruno Sá"));
+        clickNav(1, 0);
+        QCOMPARE(m_dm->tblFunc.recordCount(), 1);
+        QVERIFY(QDir().mkpath(m_folder->file(QStringLiteral("qvo.dll.5/inside"))));
+        const QByteArray before = Sha1(m_folder->workingDatabase());
+        chooseFile(backup);
+        m_dialogs->answers = {Dialogs::Button::Sim};
+        clickInfo(RestoreItem);
+        QCOMPARE(m_dialogs->asked.size(), 2);
+        QVERIFY2(m_dialogs->asked[1].text.startsWith(QStringLiteral("Não foi possível restaurar a cópia.\r")),
+                 qPrintable(m_dialogs->asked[1].text));
+        QCOMPARE(m_dialogs->asked[1].icon, Dialogs::Icon::Warning);
+        QCOMPARE(Sha1(m_folder->workingDatabase()), before);
+        QVERIFY(!QFile::exists(m_folder->file(QStringLiteral("qvo.dll.1"))));
+        // The program goes on with its database: connected, the register open as it was.
+        QVERIFY(m_dm->connected());
+        QVERIFY(m_dm->tblFunc.isOpen());
+        QCOMPARE(m_dm->tblFunc.recordCount(), 1);
+        QCOMPARE(Listing(m_folder->file(QStringLiteral("@"))), QStringList{QStringLiteral("qvo.mdb")});
     }
 
     // Declining the confirmation, or cancelling the file dialog, changes nothing.
@@ -531,15 +592,29 @@ private:
 
     void chooseFile(const QString& path)
     {
-        m_dialogs->answerDialog = [path](QDialog& dialog) {
+        m_shown.clear();
+        m_dialogs->answerDialog = [this, path](QDialog& dialog) {
             auto* files = qobject_cast<QFileDialog*>(&dialog);
             if (!files) {
                 return int(QDialog::Rejected);
             }
+            m_shown.append({files->windowTitle(), files->nameFilters(), files->directory().absolutePath(),
+                            files->selectedFiles().value(0), files->acceptMode()});
             files->selectFile(path);
             return int(QDialog::Accepted);
         };
     }
+
+    // What a file dialog showed before the scripted choice.
+    struct Shown
+    {
+        QString title;
+        QStringList filters;
+        QString directory;
+        QString proposed;
+        QFileDialog::AcceptMode mode;
+    };
+    QList<Shown> m_shown;
 
     QAbstractButton* infoButton(int item)
     {
@@ -556,6 +631,7 @@ private:
         QTest::mouseClick(button, Qt::LeftButton);
     }
 
+    QTemporaryDir m_home;
     MainWindowFixture f;
     TdlgMain* m_main = nullptr;
     TdlgDM1* m_dm = nullptr;

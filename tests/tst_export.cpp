@@ -12,8 +12,10 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -23,6 +25,7 @@
 #include <QTest>
 #include <QTimeZone>
 #include <QToolButton>
+#include <memory>
 
 namespace {
 
@@ -372,6 +375,33 @@ private slots:
             QCOMPARE(bytes.count("\r\n"), 14);
         }
         QVERIFY(f.dialogs->asked.isEmpty());
+    }
+
+    // On screen, a name typed without extension takes the one of the filter the user picked.
+    void saveDialogFollowsTheChosenFilter()
+    {
+        const FileDialogRequest request{QStringLiteral("Guardar como"),
+                                        QStringLiteral("Folha de cálculo CSV (*.csv)|*.csv|Calendário iCalendar "
+                                                       "(*.ics)|*.ics"),
+                                        QStringLiteral("Férias 2024.csv"), QDir::tempPath()};
+        const std::unique_ptr<QFileDialog> dialog = ViewerDialogs::makeSaveDialog(nullptr, request);
+        QCOMPARE(dialog->nameFilters(),
+                 (QStringList{QStringLiteral("Folha de cálculo CSV (*.csv)"),
+                              QStringLiteral("Calendário iCalendar (*.ics)")}));
+        QCOMPARE(dialog->defaultSuffix(), QStringLiteral("csv"));
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        QVERIFY(types);
+        QTest::keyClick(types, Qt::Key_Down);
+        QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("Calendário iCalendar (*.ics)"));
+        QCOMPARE(dialog->defaultSuffix(), QStringLiteral("ics"));
+
+        // The viewer's own one-format dialogs are left as they were.
+        const std::unique_ptr<QFileDialog> single = ViewerDialogs::makeSaveDialog(
+            nullptr,
+            {QStringLiteral("Guardar como"), QStringLiteral("Ficheiros Adobe PDF(*.pdf)|*.pdf"),
+             QStringLiteral("Sem título.pdf"), QDir::tempPath()});
+        QCOMPARE(single->nameFilters(), QStringList{QStringLiteral("Ficheiros Adobe PDF(*.pdf)")});
+        QCOMPARE(single->defaultSuffix(), QString());
     }
 
     void exportButtonIsReachable()

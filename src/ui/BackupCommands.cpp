@@ -75,6 +75,9 @@ void ActionBackupExecute(TdlgMain& main)
     choice.title = QStringLiteral("Cópia de segurança");
     choice.nameFilters = BackupFilters;
     choice.directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QFileInfo(choice.directory).isDir()) {
+        choice.directory = QDir::homePath(); // a system without a documents folder
+    }
     choice.fileName = QStringLiteral("Quorvane-%1.qvb").arg(QDate::currentDate().toString(Qt::ISODate));
     choice.defaultSuffix = QStringLiteral("qvb");
     const QString path = ChooseSaveFile(&main, choice);
