@@ -393,6 +393,22 @@ private slots:
         QVERIFY(m_dm->tblFunc.isOpen());
         QCOMPARE(m_dm->tblFunc.recordCount(), 1);
         QCOMPARE(Listing(m_folder->file(QStringLiteral("@"))), QStringList{QStringLiteral("qvo.mdb")});
+
+        // The kept generation is a restorable copy too: the restore is undone, and the generations move on.
+        const QByteArray restored = Sha1(m_folder->workingDatabase());
+        const QByteArray keptBefore = ReadAll(generation);
+        m_dialogs->asked.clear();
+        m_dialogs->answers = {Dialogs::Button::Sim};
+        chooseFile(generation);
+        clickInfo(RestoreItem);
+        QCOMPARE(m_dialogs->asked.size(), 2);
+        QVERIFY2(m_dialogs->asked[0].text.contains(QStringLiteral("\r2024: 2 funcionários, 4 dias marcados\r")),
+                 qPrintable(m_dialogs->asked[0].text));
+        QCOMPARE(ReadAll(m_folder->file(QStringLiteral("qvo.dll.2"))), keptBefore);
+        QVERIFY(CryptDataFile(generation, decrypted, QuorvanePassPhrase, false));
+        QCOMPARE(Sha1(decrypted), restored);
+        QCOMPARE(sample.count(QStringLiteral("SELECT count(*) FROM OFICIAIS_2024 WHERE NOME = 'Bruno Sá'")), 1);
+        QCOMPARE(m_main->MapPage->cbFuncMapa->count(), 2);
     }
 
     void restoreRefused_data() { AddBadFileRows(); }
