@@ -565,6 +565,41 @@ private slots:
         QCOMPARE(Listing(m_folder->file(QStringLiteral("@"))), QStringList{QStringLiteral("qvo.mdb")});
     }
 
+    // Without a database in use (the start-up could not open it) neither command has anything to work on.
+    void commandsWithoutADatabase_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("backup") << int(BackupItem)
+                                << QStringLiteral("A base de dados não está aberta.\r\rNão é possível fazer uma cópia "
+                                                  "de segurança.");
+        QTest::newRow("restore") << int(RestoreItem)
+                                 << QStringLiteral("A base de dados não está aberta.\r\rNão é possível restaurar uma "
+                                                   "cópia.");
+    }
+
+    void commandsWithoutADatabase()
+    {
+        QFETCH(int, item);
+        QFETCH(QString, text);
+        f.setUp(QStringLiteral(KELVOD_PATH));
+        QFile::remove(f.folder->workingDatabase());
+        f.dm = std::make_unique<TdlgDM1>(f.folder->path(), [](const QString&) {});
+        QVERIFY(!f.dm->connected());
+        f.createWindow();
+        f.showWindow();
+        m_main = f.main.get();
+        m_dialogs = f.dialogs.get();
+        chooseFile(f.folder->file(QStringLiteral("copia.qvb")));
+        clickInfo(item);
+        QCOMPARE(m_dialogs->dialogsRun, QStringList{});
+        QCOMPARE(m_dialogs->asked.size(), 1);
+        QCOMPARE(m_dialogs->asked[0].text, text);
+        QCOMPARE(m_dialogs->asked[0].icon, Dialogs::Icon::Warning);
+        QVERIFY(!QFile::exists(f.folder->file(QStringLiteral("copia.qvb"))));
+        QVERIFY(!QFile::exists(f.folder->file(QStringLiteral("qvo.dll.1"))));
+    }
+
     // The two commands are buttons of the bar a screen reader names and the keyboard reaches.
     void navigationItems_data()
     {

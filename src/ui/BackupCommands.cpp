@@ -70,6 +70,12 @@ void ReopenDatasets(const QList<Dataset*>& datasets)
 void ActionBackupExecute(TdlgMain& main)
 {
     TdlgDM1& dm = main.dm();
+    if (!dm.connected()) {
+        Tell(main, Caption,
+             QStringLiteral("A base de dados não está aberta.\r\rNão é possível fazer uma cópia de segurança."),
+             Dialogs::Icon::Warning);
+        return;
+    }
     FileChoice choice;
     choice.objectName = QStringLiteral("BackupDialog");
     choice.title = QStringLiteral("Cópia de segurança");
@@ -95,10 +101,7 @@ void ActionBackupExecute(TdlgMain& main)
     bool written = false;
     {
         const WaitCursor hourglass;
-        written = dm.connected() && WriteBackup(dm.FDConnection, path, &error);
-        if (!dm.connected()) {
-            error = QStringLiteral("A base de dados não está aberta.");
-        }
+        written = WriteBackup(dm.FDConnection, path, &error);
     }
     if (!written) {
         Tell(main, Caption,
@@ -122,6 +125,9 @@ void ActionRestoreExecute(TdlgMain& main)
     }
     dm.cancelPendingEdits();
     if (!dm.connected()) {
+        // The start-up has said why; without a database in use there is nothing to keep or to replace.
+        Tell(main, Caption, QStringLiteral("A base de dados não está aberta.\r\rNão é possível restaurar uma cópia."),
+             Dialogs::Icon::Warning);
         return;
     }
 
