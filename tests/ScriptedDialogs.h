@@ -39,6 +39,9 @@ public:
     int exec(QDialog& dialog) override
     {
         dialogsRun << dialog.objectName();
+        if (answerDialog) {
+            return answerDialog(dialog);
+        }
         if (onExec) {
             onExec(dialog);
         }
@@ -50,4 +53,6 @@ public:
     std::deque<Button> answers;
     QStringList dialogsRun;
     std::function<void(QDialog&)> onExec;
+    // When set, answers a dialog itself (for example by choosing a file) and gives the result exec returns.
+    std::function<int(QDialog&)> answerDialog;
 };

@@ -108,6 +108,12 @@ TMapPage::TMapPage(TdlgMain& main, QWidget* parent)
     JvDateEdit1->editor()->setAccessibleName(QStringLiteral("De:"));
     JvDateEdit2->editor()->setAccessibleName(QStringLiteral("Até:"));
     printButton("LMDsbPrintMap", m_main.ActionPrintMapa, gbPrtGeral)->move(302, 22);
+    // The whole planning year out to a spreadsheet or a calendar program.
+    QToolButton* exportButton = printButton("LMDsbExportMap", m_main.ActionExportMapa, gbPrtGeral);
+    exportButton->move(302, 52);
+    exportButton->setAccessibleName(QStringLiteral("Exportar as férias do ano"));
+    exportButton->setToolTip(QStringLiteral("Exporta as férias marcadas no ano para uma folha de cálculo (CSV) ou "
+                                            "um calendário (iCalendar)."));
 
     gbPrtFunc = MaroonGroupBox(QStringLiteral("gbPrtFunc"),
                                QStringLiteral("Imprimir o mapa de férias de um Funcionário: "), gbPrtGeral);

@@ -1,5 +1,6 @@
 #include "udlgMain.h"
 
+#include "BackupCommands.h"
 #include "DataError.h"
 #include "DataErrorBox.h"
 #include "Dialogs.h"
@@ -94,6 +95,21 @@ TdlgMain::TdlgMain(TdlgDM1& dataModule, const QString& programFolder, QWidget* p
     const int info = LMDExplorerBar1->addSection(QStringLiteral("Informa"), QStringLiteral("Informação"));
     LMDExplorerBar1->addItem(info, QStringLiteral("Acerca ..."), TLMDExplorerBar::navigationIcon(7));
     LMDExplorerBar1->addItem(info, QStringLiteral("Actualização ..."), TLMDExplorerBar::navigationIcon(8));
+    const int backup
+        = LMDExplorerBar1->addItem(info, QStringLiteral("Cópia de segurança..."), TLMDExplorerBar::navigationIcon(9));
+    const int restore
+        = LMDExplorerBar1->addItem(info, QStringLiteral("Restaurar cópia..."), TLMDExplorerBar::navigationIcon(10));
+    // The narrowest bar cuts the longer captions short; the whole command is said on hover.
+    const QList<QPair<int, QString>> hints{
+        {backup, QStringLiteral("Guarda uma cópia de segurança cifrada de todos os dados num ficheiro à sua escolha.")},
+        {restore,
+         QStringLiteral("Repõe os dados de uma cópia de segurança ou de uma versão anterior do ficheiro de "
+                        "dados (qvo.dll.1 a qvo.dll.5).")}};
+    for (const auto& [item, hint] : hints) {
+        if (auto* entry = LMDExplorerBar1->findChild<QWidget*>(QStringLiteral("item_%1_%2").arg(info).arg(item))) {
+            entry->setToolTip(hint);
+        }
+    }
     const int quit = LMDExplorerBar1->addSection(QStringLiteral("Sair"), QStringLiteral("Sair"));
     LMDExplorerBar1->addItem(quit, QStringLiteral("Fechar o programa"), TLMDExplorerBar::navigationIcon(4));
     LMDExplorerBar1->setThemeController(QStringLiteral("LMDEBCBlue"));
@@ -112,7 +128,15 @@ TdlgMain::TdlgMain(TdlgDM1& dataModule, const QString& programFolder, QWidget* p
             LMDExplorerBarStorage1Sections3Items0Click();
             break;
         case Informa:
-            item == 0 ? LMDExplorerBarStorage1Sections4Items0Click() : LMDExplorerBarStorage1Sections4Items1Click();
+            if (item == 0) {
+                LMDExplorerBarStorage1Sections4Items0Click();
+            } else if (item == 1) {
+                LMDExplorerBarStorage1Sections4Items1Click();
+            } else if (item == 2) {
+                ActionBackupExecute(*this);
+            } else {
+                ActionRestoreExecute(*this);
+            }
             break;
         case Sair:
             LMDExplorerBarStorage1Sections5Items0Click();
@@ -168,6 +192,8 @@ TdlgMain::TdlgMain(TdlgDM1& dataModule, const QString& programFolder, QWidget* p
     ActionDeleteDay = makeAction("ActionDeleteDay", QStringLiteral("Eliminar data"));
     ActionPrintFunc = makeAction("ActionPrintFunc", QStringLiteral("Pré-visualizar ..."));
     ActionPrintMapa = makeAction("ActionPrintMapa", QStringLiteral("Pré-visualizar ..."));
+    ActionExportMapa = makeAction("ActionExportMapa", QStringLiteral("Exportar..."));
+    ActionExportMapa->setIconText(ActionExportMapa->text()); // its button shows the dots too
     // The work pages; the planning year lives in the register page's label after "Ano de".
     RegisterPage = new TRegisterPage(*this, LMDTabSheet1);
     LMDSLAno = RegisterPage->LMDSLAno;

@@ -65,6 +65,7 @@ public:
     QAction* ActionDeleteDay = nullptr;
     QAction* ActionPrintFunc = nullptr;
     QAction* ActionPrintMapa = nullptr;
+    QAction* ActionExportMapa = nullptr;
 
     // The page window embedded in formDisplay, if any.
     QWidget* currentPage() const { return m_page; }
@@ -73,6 +74,8 @@ public:
     // Asks about the employee and service edits under way. False when a save the user asked for failed: its
     // message has been shown and the record is still open, so the page change must not go ahead.
     bool ConfirmPendingEdits();
+    // An employee record with a name typed, or a service record, being edited and not yet saved.
+    bool hasPendingEdits() const;
     // Evaluates every command's enabled rule; runs whenever the event loop is about to wait.
     void updateActions();
 
@@ -106,7 +109,6 @@ protected:
 private:
     void FormCreate();
     void FormShow();
-    bool hasPendingEdits() const;
     bool employeeNameTyped() const;
     bool employeeEditPending() const;
     void enterWorkPage(int index);

@@ -2,6 +2,7 @@
 
 #include "DateEdit.h"
 #include "Dialogs.h"
+#include "ExportCommands.h"
 #include "MapPage.h"
 #include "QRSimplePreview.h"
 #include "ReportConventions.h"
@@ -58,4 +59,5 @@ void ConnectReportCommands(TdlgMain& main)
 {
     QObject::connect(main.ActionPrintFunc, &QAction::triggered, &main, [&main] { ActionPrintFuncExecute(main); });
     QObject::connect(main.ActionPrintMapa, &QAction::triggered, &main, [&main] { ActionPrintMapaExecute(main); });
+    QObject::connect(main.ActionExportMapa, &QAction::triggered, &main, [&main] { ActionExportMapaExecute(main); });
 }

@@ -8,5 +8,5 @@ class TdlgMain;
 void ActionPrintFuncExecute(TdlgMain& main);
 void ActionPrintMapaExecute(TdlgMain& main);
 
-// Binds ActionPrintFunc and ActionPrintMapa of the window to the two commands.
+// Binds ActionPrintFunc and ActionPrintMapa of the window to the two commands, and ActionExportMapa to the export.
 void ConnectReportCommands(TdlgMain& main);

@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QPrintDialog>
 
@@ -15,7 +16,8 @@ std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* parent, const FileDialogReq
     auto dialog = std::make_unique<QFileDialog>(parent, request.title, request.directory);
     // Qt's own dialog everywhere: the same options, and patterns matched without regard to case.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setNameFilter(ViewerDialogs::nameFilter(request.filter));
+    const QStringList filters = ViewerDialogs::nameFilters(request.filter);
+    dialog->setNameFilters(filters);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setSizeGripEnabled(true);
     dialog->setWindowModality(Qt::ApplicationModal);
@@ -40,6 +42,18 @@ std::unique_ptr<QFileDialog> ViewerDialogs::makeSaveDialog(QWidget* parent, cons
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     // Replacing an existing file is asked first.
     dialog->setOption(QFileDialog::DontConfirmOverwrite, false);
+    if (dialog->nameFilters().size() > 1) {
+        // With a choice of formats, a name typed without extension takes the one of the chosen filter.
+        QFileDialog* raw = dialog.get();
+        auto follow = [raw](const QString& nameFilter) {
+            const qsizetype dot = nameFilter.lastIndexOf(QStringLiteral("*."));
+            const qsizetype end = nameFilter.indexOf(QLatin1Char(')'), dot);
+            if (dot >= 0)
+                raw->setDefaultSuffix(nameFilter.mid(dot + 2, end < 0 ? -1 : end - dot - 2));
+        };
+        follow(dialog->nameFilters().constFirst());
+        QObject::connect(raw, &QFileDialog::filterSelected, raw, follow);
+    }
     return dialog;
 }
 
@@ -74,6 +88,37 @@ QString ViewerDialogs::nameFilter(const QString& filter)
     if (description.endsWith(QLatin1Char('(') + patterns + QLatin1Char(')')))
         return description;
     return description + QStringLiteral(" (") + patterns + QLatin1Char(')');
+}
+
+QStringList ViewerDialogs::nameFilters(const QString& filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    if (parts.size() <= 2)
+        return {nameFilter(filter)};
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        filters << nameFilter(parts.at(i) + QLatin1Char('|') + parts.at(i + 1));
+    return filters;
+}
+
+QString ViewerDialogs::chooseSaveFile(QWidget* parent, const FileDialogRequest& request, const QStringList& extensions)
+{
+    QString path = current().getSaveFileName(parent, request);
+    if (path.isEmpty() || extensions.isEmpty())
+        return path;
+    for (const QString& extension : extensions) {
+        if (path.contains(extension))
+            return path;
+    }
+    path += extensions.constFirst();
+    // The dialog asked about the name as typed; the file really written is another one.
+    if (QFileInfo::exists(path)
+        && Dialogs::current().ask(request.title,
+                                  QFileInfo(path).fileName() + QStringLiteral(" já existe.\rDeseja substituí-lo?"),
+                                  Dialogs::Icon::Warning, {Dialogs::Button::Sim, Dialogs::Button::Nao}, 1, parent)
+            != Dialogs::Button::Sim)
+        return {};
+    return path;
 }
 
 ViewerDialogs& ViewerDialogs::current()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QFileDialog;
@@ -39,6 +40,13 @@ public:
                                                          const QString& value);
     // "Description|*.ext" as a Qt name filter.
     static QString nameFilter(const QString& filter);
+    // One Qt name filter per "Description|*.ext" pair; several pairs follow one another: "D1|*.a|D2|*.b".
+    static QStringList nameFilters(const QString& filter);
+
+    // The save dialog in force, then the viewer's extension rule: unless the chosen name holds one of the
+    // extensions somewhere (letter case counts), the first one is appended, and replacing an existing file of
+    // that name is asked about. Empty when the user cancels or will not replace.
+    static QString chooseSaveFile(QWidget* parent, const FileDialogRequest& request, const QStringList& extensions);
 
     // The dialogs in force: the real ones unless a test has put its own in place.
     static ViewerDialogs& current();

@@ -806,20 +806,9 @@ void TViewRel::SaveAs(int filterIndex, const QString& extension,
     if (!m_printer)
         return;
     const FileDialogRequest request{T(TextSaveTitle), T(filterIndex), T(TextUntitled) + extension, DocumentsFolder()};
-    QString path = ViewerDialogs::current().getSaveFileName(nullptr, request);
+    const QString path = ViewerDialogs::chooseSaveFile(nullptr, request, {extension});
     if (path.isEmpty())
         return;
-    // The extension is added unless the name holds it somewhere, in the same letter case.
-    if (!path.contains(extension)) {
-        path += extension;
-        // The dialog asked about the name as typed; the file really written is another one.
-        if (QFileInfo::exists(path)
-            && Dialogs::current().ask(T(TextSaveTitle),
-                                      QFileInfo(path).fileName() + QStringLiteral(" já existe.\rDeseja substituí-lo?"),
-                                      Dialogs::Icon::Warning, {Dialogs::Button::Sim, Dialogs::Button::Nao}, 1, this)
-                != Dialogs::Button::Sim)
-            return;
-    }
     QString error;
     if (!write(path, &error))
         Dialogs::current().error(error);
