@@ -11,6 +11,7 @@
 #include "udlgDM1.h"
 #include "udlgMain.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QEventLoop>
 #include <QLabel>
@@ -260,6 +261,103 @@ private slots:
         clickTab(1);
         QCOMPARE(page->cbFuncionarios->currentText(), QStringLiteral("[seleccione o nome]"));
         QCOMPARE(page->lbDatas->count(), 0);
+    }
+
+    // The calendar shows the picked employee's days and follows every mark and unmark at once.
+    void markingCalendarFollowsMarks()
+    {
+        addEmployee(QStringLiteral("Ana"));
+        addEmployee(QStringLiteral("Bruno"));
+        TMarkingPage* page = showMarking();
+        TPlannerCalendarGroup* calendar = page->PlannerCalendarGroup;
+        QVERIFY(calendar->calendarFactsShown());
+        QCOMPARE(page->lblDiasUteis->text(), QStringLiteral("Dias úteis escolhidos: 0"));
+        page->cbFuncionarios->setCurrentIndex(0);
+        const QList<QDate> days{QDate(2024, 4, 24), QDate(2024, 4, 25), QDate(2024, 4, 27), QDate(2024, 8, 14),
+                                QDate(2024, 8, 15)};
+        for (const QDate& day : days) {
+            page->PlannerCalendarGroupDaySelect(day);
+            QVERIFY(calendar->dayMarks(day).marked);
+        }
+        QCOMPARE(calendar->markedDays(), days);
+        QCOMPARE(calendar->dayToolTip(QDate(2024, 4, 25)), QStringLiteral("Dia da Liberdade\nMarcado para Ana"));
+        QCOMPARE(calendar->dayToolTip(QDate(2024, 8, 14)), QStringLiteral("Férias judiciais\nMarcado para Ana"));
+        QCOMPARE(calendar->dayToolTip(QDate(2024, 4, 26)), QString());
+        // 24 April and 14 August; a holiday and a Saturday are not working days. The counters stay as they are.
+        QCOMPARE(page->lblDiasUteis->text(), QStringLiteral("Dias úteis escolhidos: 2"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(page->lblDiasUteis)->text(QAccessible::Name),
+                 QStringLiteral("Dias úteis escolhidos: 2"));
+        QCOMPARE(page->JvlblEscolheNum->text(), QStringLiteral("5"));
+
+        // Unmarking the working day 24 April.
+        QListWidgetItem* item = page->lbDatas->findItems(QStringLiteral("24/04/2024"), Qt::MatchExactly).value(0);
+        QVERIFY(item);
+        QTest::mouseClick(page->lbDatas->viewport(), Qt::LeftButton, {}, page->lbDatas->visualItemRect(item).center());
+        idle();
+        m_main->ActionDeleteDay->trigger();
+        QCOMPARE(slot(QDate(2024, 4, 24), 1), QString());
+        QVERIFY(!calendar->dayMarks(QDate(2024, 4, 24)).marked);
+        QVERIFY(calendar->dayMarks(QDate(2024, 4, 25)).marked);
+        QCOMPARE(calendar->dayToolTip(QDate(2024, 4, 24)), QString());
+        QCOMPARE(page->lblDiasUteis->text(), QStringLiteral("Dias úteis escolhidos: 1"));
+
+        // Another employee's days replace them; Ana's days are not shown as Bruno's.
+        page->cbFuncionarios->setCurrentIndex(1);
+        QCOMPARE(calendar->markedDays(), QList<QDate>());
+        page->PlannerCalendarGroupDaySelect(QDate(2024, 4, 24));
+        QCOMPARE(calendar->markedDays(), QList<QDate>{QDate(2024, 4, 24)});
+        QCOMPARE(calendar->dayToolTip(QDate(2024, 4, 24)), QStringLiteral("Marcado para Bruno"));
+        QCOMPARE(page->lblDiasUteis->text(), QStringLiteral("Dias úteis escolhidos: 1"));
+
+        // Entering the page again: nobody picked, nothing marked.
+        clickTab(0);
+        clickTab(1);
+        QCOMPARE(calendar->markedDays(), QList<QDate>());
+        QCOMPARE(page->lblDiasUteis->text(), QStringLiteral("Dias úteis escolhidos: 0"));
+    }
+
+    // Dates that are not working days carry a marker and say why, to the eye and to a screen reader.
+    void dateListMarkers_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("Saturday") << QDate(2024, 4, 27) << QStringLiteral("sábado");
+        QTest::newRow("Sunday") << QDate(2024, 4, 28) << QStringLiteral("domingo");
+        QTest::newRow("holiday") << QDate(2024, 4, 25) << QStringLiteral("feriado: Dia da Liberdade");
+        QTest::newRow("working day") << QDate(2024, 4, 24) << QString();
+    }
+
+    void dateListMarkers()
+    {
+        QFETCH(QDate, date);
+        QFETCH(QString, reason);
+        addEmployee(QStringLiteral("Ana"));
+        TMarkingPage* page = showMarking();
+        page->cbFuncionarios->setCurrentIndex(0);
+        page->PlannerCalendarGroupDaySelect(date);
+        QCOMPARE(page->lbDatas->count(), 1);
+        QListWidgetItem* item = page->lbDatas->item(0);
+        const QString text = date.toString(QStringLiteral("dd/MM/yyyy"));
+        QCOMPARE(item->text(), text);
+        QCOMPARE(item->toolTip(), reason);
+        // The marker is painted: some red in the icon of a day off, none for a working day.
+        const QImage icon = item->icon().pixmap(12, 12).toImage();
+        bool red = false;
+        for (int x = 0; x < icon.width(); ++x) {
+            for (int y = 0; y < icon.height(); ++y) {
+                const QColor c = icon.pixelColor(x, y);
+                red = red || (c.alpha() > 128 && c.red() > 200 && c.green() < 80);
+            }
+        }
+        QCOMPARE(red, !reason.isEmpty());
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(page->lbDatas);
+        QAccessibleInterface* entry = list->child(0);
+        QVERIFY(entry);
+        QCOMPARE(entry->text(QAccessible::Name), reason.isEmpty() ? text : text + QStringLiteral(", ") + reason);
+        QCOMPARE(entry->text(QAccessible::Description), reason);
+        // The entry's details still name the date alone.
+        QTest::mouseClick(page->lbDatas->viewport(), Qt::LeftButton, {}, page->lbDatas->visualItemRect(item).center());
+        QCOMPARE(page->JvlblDetalhes->text(), QStringLiteral("Detalhes sobre o dia ") + text + QStringLiteral(" :"));
     }
 
     void calendarBounds_data()
