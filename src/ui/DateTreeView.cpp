@@ -42,9 +42,8 @@ void TDateTreeView::drawBranches(QPainter* painter, const QRect& rect, const QMo
     const auto columnLeft = [&](int level) {
         return leftToRight ? rect.right() + 1 - (depth + 1 - level) * indent : rect.left() + (depth - level) * indent;
     };
-    const auto hasNextSibling = [this](const QModelIndex& node) {
-        return node.row() + 1 < model()->rowCount(node.parent());
-    };
+    const auto hasNextSibling
+        = [this](const QModelIndex& node) { return node.row() + 1 < model()->rowCount(node.parent()); };
 
     painter->save();
     painter->setPen(QPen(LineColour, 1, Qt::DotLine));
@@ -66,12 +65,12 @@ void TDateTreeView::drawBranches(QPainter* painter, const QRect& rect, const QMo
     painter->restore();
 
     if (model()->hasChildren(index)) {
-        QStyleOption option;
-        option.initFrom(this);
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
         option.rect = QRect(columnLeft(depth), rect.top(), indent, rect.height());
         // Only the expand sign from the style; the lines are ours.
-        option.state = QStyle::State_Children | (isExpanded(index) ? QStyle::State_Open : QStyle::State_None);
-        painter->fillRect(option.rect.adjusted(3, 3, -3, -3), palette().base());
+        option.state = (option.state & QStyle::State_Enabled) | QStyle::State_Children
+            | (isExpanded(index) ? QStyle::State_Open : QStyle::State_None);
         style()->drawPrimitive(QStyle::PE_IndicatorBranch, &option, painter, this);
     }
 }
