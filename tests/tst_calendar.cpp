@@ -3,11 +3,14 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -518,6 +521,19 @@ void TestCalendar::markedDays()
     const QRect selected = m_calendar->dateRect(QDate(2024, 1, 11));
     QCOMPARE(backgroundColour(image, selected), TPlannerCalendarGroup::SelectedBackground);
     QVERIFY(image.pixelColor(selected.left() + 1, selected.center().y()) != TPlannerCalendarGroup::MarkedOutline);
+
+    // Hovering a day shows its marks; elsewhere the calendar's own hint.
+    m_calendar->setToolTip(QStringLiteral("clique na(s) data(s)"));
+    const auto hover = [this](const QPoint& pos) {
+        QHelpEvent event(QEvent::ToolTip, pos, m_calendar->mapToGlobal(pos));
+        QApplication::sendEvent(m_calendar, &event);
+        return QToolTip::text();
+    };
+    QCOMPARE(hover(m_calendar->dateRect(QDate(2024, 1, 10)).center()), QStringLiteral("Marcado para Ana"));
+    QCOMPARE(hover(m_calendar->dateRect(QDate(2024, 1, 1)).center()),
+             QStringLiteral("Ano Novo\nFérias judiciais\nMarcado para Ana"));
+    QCOMPARE(hover(m_calendar->dateRect(QDate(2024, 1, 11)).center()), QStringLiteral("clique na(s) data(s)"));
+    QToolTip::hideText();
 
     m_calendar->setMarkedDays({QDate(2024, 2, 14)}, QStringLiteral("Bruno"));
     QVERIFY(!m_calendar->dayMarks(QDate(2024, 1, 10)).marked);
