@@ -221,10 +221,8 @@ void TMarkingPage::showChosenDays()
     }
     PlannerCalendarGroup->setMarkedDays(dates, pickedEmployee());
     const QString text = QStringLiteral("Dias úteis escolhidos: %1").arg(CountWorkingDays(dates));
-    if (text != lblDiasUteis->text()) {
-        lblDiasUteis->setText(text);
-        announce(lblDiasUteis);
-    }
+    // The label raises the name change a screen reader announces.
+    lblDiasUteis->setText(text);
 }
 
 void TMarkingPage::setDetailsVisible(bool visible)

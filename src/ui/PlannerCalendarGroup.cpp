@@ -245,6 +245,11 @@ void TPlannerCalendarGroup::navigate(int delta, bool byYear)
 void TPlannerCalendarGroup::shownChanged()
 {
     ensureFocusDateShown();
+    // The day cells now stand for other dates.
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::VisibleDataChanged);
+        QAccessible::updateAccessibility(&event);
+    }
     update();
 }
 
