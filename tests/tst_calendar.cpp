@@ -2,11 +2,15 @@
 #include "PlannerCalendarGroup.h"
 
 #include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -76,6 +80,12 @@ private slots:
     void keyboardSelects_data();
     void keyboardSelects();
     void accessibleNameFollowsFocus();
+    void calendarFacts_data();
+    void calendarFacts();
+    void markedDays();
+    void accessibleDays_data();
+    void accessibleDays();
+    void accessibleActions();
 
 private:
     QWidget* m_window = nullptr;
@@ -437,6 +447,185 @@ void TestCalendar::accessibleNameFollowsFocus()
     QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("2 de Fevereiro de 2024"));
     QCOMPARE(accessible->text(QAccessible::Description), hint);
     QCOMPARE(m_calendar->toolTip(), hint);
+}
+
+// Holidays and judicial periods as drawn, hovered and read, with the facts shown as on the marking page.
+void TestCalendar::calendarFacts_data()
+{
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("holiday");
+    QTest::addColumn<bool>("judicial");
+    QTest::addColumn<QString>("toolTip");
+    QTest::newRow("New Year, in the winter period")
+        << QDate(2024, 1, 1) << QStringLiteral("Ano Novo") << true << QStringLiteral("Ano Novo\nFérias judiciais");
+    QTest::newRow("last day of the winter period")
+        << QDate(2024, 1, 3) << QString() << true << QStringLiteral("Férias judiciais");
+    QTest::newRow("ordinary day") << QDate(2024, 1, 4) << QString() << false << QString();
+    QTest::newRow("Saturday before Palm Sunday") << QDate(2024, 3, 23) << QString() << false << QString();
+    QTest::newRow("Good Friday") << QDate(2024, 3, 29) << QStringLiteral("Sexta-feira Santa") << true
+                                 << QStringLiteral("Sexta-feira Santa\nFérias judiciais");
+    QTest::newRow("Easter Monday") << QDate(2024, 4, 1) << QString() << true << QStringLiteral("Férias judiciais");
+    QTest::newRow("25 April") << QDate(2024, 4, 25) << QStringLiteral("Dia da Liberdade") << false
+                              << QStringLiteral("Dia da Liberdade");
+}
+
+void TestCalendar::calendarFacts()
+{
+    QFETCH(QDate, date);
+    QFETCH(QString, holiday);
+    QFETCH(bool, judicial);
+    QFETCH(QString, toolTip);
+    // Off by default: a calendar that only picks a date draws none of it.
+    QCOMPARE(m_calendar->dayToolTip(date), QString());
+    QCOMPARE(backgroundColour(picture(), m_calendar->dateRect(date)), QColor(Qt::white));
+
+    m_calendar->setCalendarFactsShown(true);
+    const TPlannerCalendarGroup::DayMarks marks = m_calendar->dayMarks(date);
+    QCOMPARE(marks.holiday, holiday);
+    QCOMPARE(marks.judicial, judicial);
+    QVERIFY(!marks.marked);
+    QCOMPARE(m_calendar->dayToolTip(date), toolTip);
+
+    const QImage image = picture();
+    const QRect cell = m_calendar->dateRect(date);
+    QCOMPARE(backgroundColour(image, cell), judicial ? TPlannerCalendarGroup::JudicialBackground : QColor(Qt::white));
+    const QColor ink = inkColour(image, cell);
+    const bool red = !holiday.isEmpty() || date.dayOfWeek() >= 6;
+    QVERIFY2(near(ink, red ? TPlannerCalendarGroup::HolidayColour : TPlannerCalendarGroup::NormalColour),
+             qPrintable(ink.name()));
+
+    // The focused date's name carries the same facts.
+    m_calendar->setSelectedDate(date);
+    const QString name = QAccessible::queryAccessibleInterface(m_calendar)->text(QAccessible::Name);
+    QCOMPARE(name.contains(holiday), true);
+    QCOMPARE(name.contains(QStringLiteral("férias judiciais")), judicial);
+}
+
+void TestCalendar::markedDays()
+{
+    m_calendar->setCalendarFactsShown(true);
+    const QList<QDate> days{QDate(2024, 2, 14), QDate(2024, 1, 10), QDate(2024, 1, 1)};
+    m_calendar->setMarkedDays(days, QStringLiteral("Ana"));
+    QCOMPARE(m_calendar->markedDays(), (QList<QDate>{QDate(2024, 1, 1), QDate(2024, 1, 10), QDate(2024, 2, 14)}));
+    QCOMPARE(m_calendar->dayToolTip(QDate(2024, 1, 10)), QStringLiteral("Marcado para Ana"));
+    QCOMPARE(m_calendar->dayToolTip(QDate(2024, 1, 1)), QStringLiteral("Ano Novo\nFérias judiciais\nMarcado para Ana"));
+    QVERIFY(!m_calendar->dayMarks(QDate(2024, 1, 11)).marked);
+
+    // Outlined, and distinct from the one selected date.
+    m_calendar->setSelectedDate(QDate(2024, 1, 11));
+    QImage image = picture();
+    for (const QDate& day : days) {
+        const QRect cell = m_calendar->dateRect(day);
+        QCOMPARE(image.pixelColor(cell.left() + 1, cell.center().y()), TPlannerCalendarGroup::MarkedOutline);
+    }
+    const QRect selected = m_calendar->dateRect(QDate(2024, 1, 11));
+    QCOMPARE(backgroundColour(image, selected), TPlannerCalendarGroup::SelectedBackground);
+    QVERIFY(image.pixelColor(selected.left() + 1, selected.center().y()) != TPlannerCalendarGroup::MarkedOutline);
+
+    // Hovering a day shows its marks; elsewhere the calendar's own hint.
+    m_calendar->setToolTip(QStringLiteral("clique na(s) data(s)"));
+    const auto hover = [this](const QPoint& pos) {
+        QHelpEvent event(QEvent::ToolTip, pos, m_calendar->mapToGlobal(pos));
+        QApplication::sendEvent(m_calendar, &event);
+        return QToolTip::text();
+    };
+    QCOMPARE(hover(m_calendar->dateRect(QDate(2024, 1, 10)).center()), QStringLiteral("Marcado para Ana"));
+    QCOMPARE(hover(m_calendar->dateRect(QDate(2024, 1, 1)).center()),
+             QStringLiteral("Ano Novo\nFérias judiciais\nMarcado para Ana"));
+    QCOMPARE(hover(m_calendar->dateRect(QDate(2024, 1, 11)).center()), QStringLiteral("clique na(s) data(s)"));
+    QToolTip::hideText();
+
+    m_calendar->setMarkedDays({QDate(2024, 2, 14)}, QStringLiteral("Bruno"));
+    QVERIFY(!m_calendar->dayMarks(QDate(2024, 1, 10)).marked);
+    QCOMPARE(m_calendar->dayToolTip(QDate(2024, 2, 14)), QStringLiteral("Marcado para Bruno"));
+    image = picture();
+    const QRect unmarked = m_calendar->dateRect(QDate(2024, 1, 10));
+    QCOMPARE(image.pixelColor(unmarked.left() + 1, unmarked.center().y()), QColor(Qt::white));
+    m_calendar->setMarkedDays({}, QStringLiteral("Bruno"));
+    QCOMPARE(m_calendar->markedOwner(), QString());
+    QCOMPARE(m_calendar->dayToolTip(QDate(2024, 2, 14)), QString());
+}
+
+// The days a screen reader finds: every shown cell, in month, week and weekday order.
+void TestCalendar::accessibleDays_data()
+{
+    QTest::addColumn<int>("cell");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<bool>("marked");
+    QTest::newRow("first cell") << 0 << QDate(2024, 1, 1) << QStringLiteral("1 de Janeiro de 2024")
+                                << QStringLiteral("segunda-feira, feriado: Ano Novo, férias judiciais") << false
+                                << false;
+    QTest::newRow("selected day") << 8 << QDate(2024, 1, 9) << QStringLiteral("9 de Janeiro de 2024")
+                                  << QStringLiteral("terça-feira") << true << false;
+    QTest::newRow("marked weekend day") << 13 << QDate(2024, 1, 14) << QStringLiteral("14 de Janeiro de 2024")
+                                        << QStringLiteral("domingo, fim de semana, marcado para Ana") << false << true;
+    QTest::newRow("February's grey cell of a shown January day")
+        << 42 << QDate(2024, 1, 29) << QStringLiteral("29 de Janeiro de 2024")
+        << QStringLiteral("segunda-feira, de outro mês") << false << false;
+    QTest::newRow("April's last cell, a May Sunday")
+        << 3 * 42 + 41 << QDate(2024, 5, 12) << QStringLiteral("12 de Maio de 2024")
+        << QStringLiteral("domingo, de outro mês, fim de semana") << false << false;
+}
+
+void TestCalendar::accessibleDays()
+{
+    QFETCH(int, cell);
+    QFETCH(QDate, date);
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+    QFETCH(bool, selected);
+    QFETCH(bool, marked);
+    m_calendar->setCalendarFactsShown(true);
+    m_calendar->setSelectedDate(QDate(2024, 1, 9));
+    m_calendar->setMarkedDays({QDate(2024, 1, 14), QDate(2024, 1, 29)}, QStringLiteral("Ana"));
+    QAccessibleInterface* calendar = QAccessible::queryAccessibleInterface(m_calendar);
+    QVERIFY(calendar);
+    QCOMPARE(calendar->childCount(), 4 * 42 + 4); // the days, then the four buttons
+    QAccessibleInterface* day = calendar->child(cell);
+    QVERIFY(day);
+    QCOMPARE(day->parent(), calendar);
+    QCOMPARE(calendar->indexOfChild(day), cell);
+    QCOMPARE(day->text(QAccessible::Name), name);
+    QCOMPARE(day->text(QAccessible::Description), description);
+    QCOMPARE(day->state().selected, selected);
+    QVERIFY(day->state().checkable);
+    QCOMPARE(day->state().checked, marked);
+    const QRect local = m_calendar->cellRect(cell);
+    QCOMPARE(day->rect(), QRect(m_calendar->mapToGlobal(local.topLeft()), local.size()));
+    QCOMPARE(calendar->childAt(day->rect().center().x(), day->rect().center().y()), day);
+    QCOMPARE(m_calendar->cellDate(cell), date);
+}
+
+// Selecting and moving through the accessible interface does what clicks and keys do.
+void TestCalendar::accessibleActions()
+{
+    QAccessibleInterface* calendar = QAccessible::queryAccessibleInterface(m_calendar);
+    QSignalSpy selected(m_calendar, &TPlannerCalendarGroup::daySelect);
+    QAccessibleInterface* day = calendar->child(m_calendar->cellOf(QDate(2024, 2, 20)));
+    QVERIFY(day->actionInterface());
+    QVERIFY(day->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    day->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+    QTRY_VERIFY(m_calendar->hasFocus());
+    QCOMPARE(m_calendar->focusDate(), QDate(2024, 2, 20));
+    QCOMPARE(calendar->focusChild(), day);
+    QVERIFY(day->state().focused);
+    QCOMPARE(selected.size(), 0);
+
+    // The keys move the focused child as well.
+    QTest::keyClick(m_calendar, Qt::Key_Down);
+    QAccessibleInterface* next = calendar->focusChild();
+    QVERIFY(next);
+    QCOMPARE(next->text(QAccessible::Name), QStringLiteral("27 de Fevereiro de 2024"));
+    QVERIFY(!day->state().focused);
+
+    next->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected.at(0).at(0).toDate(), QDate(2024, 2, 27));
+    QVERIFY(next->state().selected);
+    QCOMPARE(calendar->text(QAccessible::Name), QStringLiteral("27 de Fevereiro de 2024, selecionada"));
 }
 
 QTEST_MAIN(TestCalendar)

@@ -1,5 +1,6 @@
 #include "DataControls.h"
 #include "DateEdit.h"
+#include "DateTreeView.h"
 #include "DayTable.h"
 #include "MainWindowFixture.h"
 #include "MapPage.h"
@@ -11,6 +12,7 @@
 #include "udlgDM1.h"
 #include "udlgMain.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QEventLoop>
 #include <QLabel>
@@ -262,6 +264,103 @@ private slots:
         QCOMPARE(page->lbDatas->count(), 0);
     }
 
+    // The calendar shows the picked employee's days and follows every mark and unmark at once.
+    void markingCalendarFollowsMarks()
+    {
+        addEmployee(QStringLiteral("Ana"));
+        addEmployee(QStringLiteral("Bruno"));
+        TMarkingPage* page = showMarking();
+        TPlannerCalendarGroup* calendar = page->PlannerCalendarGroup;
+        QVERIFY(calendar->calendarFactsShown());
+        QCOMPARE(page->lblDiasUteis->text(), QStringLiteral("Dias úteis escolhidos: 0"));
+        page->cbFuncionarios->setCurrentIndex(0);
+        const QList<QDate> days{QDate(2024, 4, 24), QDate(2024, 4, 25), QDate(2024, 4, 27), QDate(2024, 8, 14),
+                                QDate(2024, 8, 15)};
+        for (const QDate& day : days) {
+            page->PlannerCalendarGroupDaySelect(day);
+            QVERIFY(calendar->dayMarks(day).marked);
+        }
+        QCOMPARE(calendar->markedDays(), days);
+        QCOMPARE(calendar->dayToolTip(QDate(2024, 4, 25)), QStringLiteral("Dia da Liberdade\nMarcado para Ana"));
+        QCOMPARE(calendar->dayToolTip(QDate(2024, 8, 14)), QStringLiteral("Férias judiciais\nMarcado para Ana"));
+        QCOMPARE(calendar->dayToolTip(QDate(2024, 4, 26)), QString());
+        // 24 April and 14 August; a holiday and a Saturday are not working days. The counters stay as they are.
+        QCOMPARE(page->lblDiasUteis->text(), QStringLiteral("Dias úteis escolhidos: 2"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(page->lblDiasUteis)->text(QAccessible::Name),
+                 QStringLiteral("Dias úteis escolhidos: 2"));
+        QCOMPARE(page->JvlblEscolheNum->text(), QStringLiteral("5"));
+
+        // Unmarking the working day 24 April.
+        QListWidgetItem* item = page->lbDatas->findItems(QStringLiteral("24/04/2024"), Qt::MatchExactly).value(0);
+        QVERIFY(item);
+        QTest::mouseClick(page->lbDatas->viewport(), Qt::LeftButton, {}, page->lbDatas->visualItemRect(item).center());
+        idle();
+        m_main->ActionDeleteDay->trigger();
+        QCOMPARE(slot(QDate(2024, 4, 24), 1), QString());
+        QVERIFY(!calendar->dayMarks(QDate(2024, 4, 24)).marked);
+        QVERIFY(calendar->dayMarks(QDate(2024, 4, 25)).marked);
+        QCOMPARE(calendar->dayToolTip(QDate(2024, 4, 24)), QString());
+        QCOMPARE(page->lblDiasUteis->text(), QStringLiteral("Dias úteis escolhidos: 1"));
+
+        // Another employee's days replace them; Ana's days are not shown as Bruno's.
+        page->cbFuncionarios->setCurrentIndex(1);
+        QCOMPARE(calendar->markedDays(), QList<QDate>());
+        page->PlannerCalendarGroupDaySelect(QDate(2024, 4, 24));
+        QCOMPARE(calendar->markedDays(), QList<QDate>{QDate(2024, 4, 24)});
+        QCOMPARE(calendar->dayToolTip(QDate(2024, 4, 24)), QStringLiteral("Marcado para Bruno"));
+        QCOMPARE(page->lblDiasUteis->text(), QStringLiteral("Dias úteis escolhidos: 1"));
+
+        // Entering the page again: nobody picked, nothing marked.
+        clickTab(0);
+        clickTab(1);
+        QCOMPARE(calendar->markedDays(), QList<QDate>());
+        QCOMPARE(page->lblDiasUteis->text(), QStringLiteral("Dias úteis escolhidos: 0"));
+    }
+
+    // Dates that are not working days carry a marker and say why, to the eye and to a screen reader.
+    void dateListMarkers_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("Saturday") << QDate(2024, 4, 27) << QStringLiteral("sábado");
+        QTest::newRow("Sunday") << QDate(2024, 4, 28) << QStringLiteral("domingo");
+        QTest::newRow("holiday") << QDate(2024, 4, 25) << QStringLiteral("feriado: Dia da Liberdade");
+        QTest::newRow("working day") << QDate(2024, 4, 24) << QString();
+    }
+
+    void dateListMarkers()
+    {
+        QFETCH(QDate, date);
+        QFETCH(QString, reason);
+        addEmployee(QStringLiteral("Ana"));
+        TMarkingPage* page = showMarking();
+        page->cbFuncionarios->setCurrentIndex(0);
+        page->PlannerCalendarGroupDaySelect(date);
+        QCOMPARE(page->lbDatas->count(), 1);
+        QListWidgetItem* item = page->lbDatas->item(0);
+        const QString text = date.toString(QStringLiteral("dd/MM/yyyy"));
+        QCOMPARE(item->text(), text);
+        QCOMPARE(item->toolTip(), reason);
+        // The marker is painted: some red in the icon of a day off, none for a working day.
+        const QImage icon = item->icon().pixmap(12, 12).toImage();
+        bool red = false;
+        for (int x = 0; x < icon.width(); ++x) {
+            for (int y = 0; y < icon.height(); ++y) {
+                const QColor c = icon.pixelColor(x, y);
+                red = red || (c.alpha() > 128 && c.red() > 200 && c.green() < 80);
+            }
+        }
+        QCOMPARE(red, !reason.isEmpty());
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(page->lbDatas);
+        QAccessibleInterface* entry = list->child(0);
+        QVERIFY(entry);
+        QCOMPARE(entry->text(QAccessible::Name), reason.isEmpty() ? text : text + QStringLiteral(", ") + reason);
+        QCOMPARE(entry->text(QAccessible::Description), reason);
+        // The entry's details still name the date alone.
+        QTest::mouseClick(page->lbDatas->viewport(), Qt::LeftButton, {}, page->lbDatas->visualItemRect(item).center());
+        QCOMPARE(page->JvlblDetalhes->text(), QStringLiteral("Detalhes sobre o dia ") + text + QStringLiteral(" :"));
+    }
+
     void calendarBounds_data()
     {
         QTest::addColumn<int>("year");
@@ -334,6 +433,130 @@ private slots:
         clickTab(2);
         QCOMPARE(page->cbFuncMapa->currentIndex(), -1);
         QCOMPARE(page->cbFuncMapa->currentText(), QStringLiteral("[seleccione o nome]"));
+    }
+
+    // Holidays and judicial periods on the map's date nodes, as hover text and accessible description.
+    void mapTreeDayFacts_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("facts");
+        QTest::newRow("New Year") << QDate(2024, 1, 1) << QStringLiteral("feriado: Ano Novo, férias judiciais");
+        QTest::newRow("25 April") << QDate(2024, 4, 25) << QStringLiteral("feriado: Dia da Liberdade");
+        QTest::newRow("Corpus Christi") << QDate(2024, 5, 30) << QStringLiteral("feriado: Corpo de Deus");
+        QTest::newRow("summer period") << QDate(2024, 7, 16) << QStringLiteral("férias judiciais");
+        QTest::newRow("ordinary day") << QDate(2024, 5, 15) << QString();
+    }
+
+    void mapTreeDayFacts()
+    {
+        QFETCH(QDate, date);
+        QFETCH(QString, facts);
+        clickTab(2);
+        QTreeWidget* tree = m_main->MapPage->JvTreeView;
+        const int row = int(QDate(2024, 1, 1).daysTo(date));
+        QTreeWidgetItem* node = tree->topLevelItem(row);
+        QCOMPARE(node->text(0), date.toString(QStringLiteral("dd/MM/yyyy")));
+        QCOMPARE(node->toolTip(0), facts);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(tree)->child(row);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Name), node->text(0));
+        QCOMPARE(accessible->text(QAccessible::Description), facts);
+        // The judicial periods also show as an icon.
+        const QImage icon = node->icon(0).pixmap(12, 12).toImage();
+        QCOMPARE(icon.pixelColor(5, 5).alpha() > 0, facts.contains(QStringLiteral("férias judiciais")));
+    }
+
+    // The map as a screen reader meets it: a tree of dates with the names under them, opened by its action.
+    void mapTreeAccessible()
+    {
+        addEmployee(QStringLiteral("Ana"));
+        addEmployee(QStringLiteral("Bruno"));
+        m_dm->FDConnection.exec(QStringLiteral("UPDATE \"2024\" SET NOME1 = 'Ana', NOME2 = 'Bruno' "
+                                               "WHERE DATA = '2024-05-02'"));
+        clickTab(2);
+        QTreeWidget* tree = m_main->MapPage->JvTreeView;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(tree);
+        QCOMPARE(accessible->role(), QAccessible::Tree);
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Mapa geral de férias"));
+        const QString hint = QStringLiteral("As datas a encarnado indicam que há, pelo menos, um funcionário em "
+                                            "férias nesse dia. Clique no sinal > para saber quem está de férias no "
+                                            "dia assinalado.");
+        QCOMPARE(accessible->text(QAccessible::Description), hint);
+        QCOMPARE(tree->toolTip(), hint);
+        QCOMPARE(accessible->childCount(), 366);
+
+        QAccessibleInterface* may2 = accessible->child(122);
+        QCOMPARE(may2->role(), QAccessible::TreeItem);
+        QCOMPARE(may2->text(QAccessible::Name), QStringLiteral("02/05/2024"));
+        QCOMPARE(may2->parent(), accessible); // level 1
+        QCOMPARE(accessible->indexOfChild(may2), 122);
+        QVERIFY(may2->state().expandable);
+        QVERIFY(may2->state().collapsed);
+        QVERIFY(!may2->state().expanded);
+        QCOMPARE(may2->childCount(), 2);
+        QAccessibleInterface* bruno = may2->child(1);
+        QCOMPARE(bruno->text(QAccessible::Name), QStringLiteral("Bruno"));
+        QCOMPARE(bruno->role(), QAccessible::TreeItem);
+        QCOMPARE(bruno->parent(), may2); // level 2
+        QCOMPARE(bruno->parent()->parent(), accessible);
+        QCOMPARE(may2->indexOfChild(bruno), 1);
+        QCOMPARE(bruno->childCount(), 0);
+        QVERIFY(bruno->state().invisible);
+
+        // The toggle action opens and closes the date, as its expand sign does.
+        QVERIFY(may2->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+        may2->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(tree->topLevelItem(122)->isExpanded());
+        QVERIFY(may2->state().expanded);
+        QVERIFY(!may2->state().collapsed);
+        QVERIFY(!bruno->state().invisible);
+        QVERIFY(!bruno->rect().isEmpty());
+        QCOMPARE(accessible->childAt(bruno->rect().center().x(), bruno->rect().center().y()), bruno);
+        may2->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(!tree->topLevelItem(122)->isExpanded());
+        QVERIFY(may2->state().collapsed);
+
+        // A date nobody is away has nothing to open.
+        QAccessibleInterface* may3 = accessible->child(123);
+        QVERIFY(!may3->state().expandable);
+        QVERIFY(!may3->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+        may3->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+        QTRY_VERIFY(tree->hasFocus());
+        QCOMPARE(tree->currentItem(), tree->topLevelItem(123));
+        QCOMPARE(accessible->focusChild(), may3);
+        QVERIFY(may3->state().focused);
+        // The keys move the focused node the same way.
+        QTest::keyClick(tree, Qt::Key_Up);
+        QCOMPARE(accessible->focusChild(), may2);
+        QTest::keyClick(tree, Qt::Key_Right);
+        QVERIFY(may2->state().expanded);
+        QTest::keyClick(tree, Qt::Key_Down);
+        QCOMPARE(accessible->focusChild(), may2->child(0));
+    }
+
+    // The connecting lines are drawn in light grey.
+    void mapTreeLines()
+    {
+        clickTab(2);
+        QTreeWidget* tree = m_main->MapPage->JvTreeView;
+        const QImage image = tree->viewport()->grab().toImage();
+        const QRect first = tree->visualItemRect(tree->topLevelItem(0));
+        const QRect second = tree->visualItemRect(tree->topLevelItem(1));
+        int grey = 0;
+        int other = 0;
+        for (int y = first.top(); y <= second.bottom(); ++y) {
+            for (int x = 0; x < tree->indentation(); ++x) {
+                const QColor colour = image.pixelColor(x, y);
+                if (colour == TDateTreeView::LineColour) {
+                    ++grey;
+                } else if (colour != QColor(Qt::white)) {
+                    ++other;
+                }
+            }
+        }
+        QVERIFY2(grey >= 8, qPrintable(QString::number(grey)));
+        QCOMPARE(other, 0);
+        QCOMPARE(TDateTreeView::LineColour, QColor(200, 200, 200));
     }
 
     void dateInputsRefuseTyping_data()

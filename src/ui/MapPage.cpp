@@ -1,7 +1,10 @@
 #include "MapPage.h"
 
+#include "CalendarFacts.h"
 #include "DateEdit.h"
 #include "DateText.h"
+#include "DateTreeView.h"
+#include "DayMarkIcons.h"
 #include "PageStyle.h"
 #include "Schema.h"
 #include "udlgDM1.h"
@@ -57,6 +60,17 @@ protected:
     }
 };
 
+// A holiday's name and the judicial holiday periods, as hover text, accessible description and an icon.
+void markDateNode(QTreeWidgetItem* node, const QDate& date)
+{
+    const QString facts = DayFactsText(date);
+    node->setIcon(0, InJudicialHolidays(date) ? JudicialPeriodIcon() : NoMarkIcon());
+    if (!facts.isEmpty()) {
+        node->setToolTip(0, facts);
+        node->setData(0, Qt::AccessibleDescriptionRole, facts);
+    }
+}
+
 QToolButton* printButton(const char* name, QAction* action, QWidget* parent)
 {
     QToolButton* button = ActionButton(name, action, parent);
@@ -71,7 +85,7 @@ TMapPage::TMapPage(TdlgMain& main, QWidget* parent)
     , m_main(main)
 {
     setObjectName(QStringLiteral("MapPage"));
-    JvTreeView = new QTreeWidget(this);
+    JvTreeView = new TDateTreeView(this);
     JvTreeView->setObjectName(QStringLiteral("JvTreeView"));
     JvTreeView->setHeaderHidden(true);
     JvTreeView->setMinimumWidth(210);
@@ -81,9 +95,11 @@ TMapPage::TMapPage(TdlgMain& main, QWidget* parent)
     JvTreeView->setItemDelegate(new DateTreeDelegate(JvTreeView));
     JvTreeView->setUniformRowHeights(true);
     JvTreeView->setAccessibleName(QStringLiteral("Mapa geral de férias"));
-    JvTreeView->setToolTip(QStringLiteral("As datas a encarnado indicam que há, pelo menos, um funcionário em férias "
-                                          "nesse dia. Clique no sinal > para saber quem está de férias no dia "
-                                          "assinalado."));
+    const QString treeHint = QStringLiteral("As datas a encarnado indicam que há, pelo menos, um funcionário em "
+                                            "férias nesse dia. Clique no sinal > para saber quem está de férias no "
+                                            "dia assinalado.");
+    JvTreeView->setToolTip(treeHint);
+    JvTreeView->setAccessibleDescription(treeHint);
 
     gbPrtGeral
         = MaroonGroupBox(QStringLiteral("gbPrtGeral"), QStringLiteral("Imprimir o mapa geral de férias: "), this);
@@ -176,7 +192,9 @@ void TMapPage::BuildDateTree()
     QList<QTreeWidgetItem*> nodes;
     nodes.reserve(days.recordCount());
     for (; !days.eof(); days.next()) {
-        auto* node = new QTreeWidgetItem({ShortDateText(days.value(QStringLiteral("DATA")).toDate())});
+        const QDate date = days.value(QStringLiteral("DATA")).toDate();
+        auto* node = new QTreeWidgetItem({ShortDateText(date)});
+        markDateNode(node, date);
         for (int slot = 1; slot <= Schema::SlotCount; ++slot) {
             const QString name = days.text(Schema::slotColumn(slot));
             if (!name.isEmpty()) {

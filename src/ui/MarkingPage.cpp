@@ -1,6 +1,8 @@
 #include "MarkingPage.h"
 
+#include "CalendarFacts.h"
 #include "DateText.h"
+#include "DayMarkIcons.h"
 #include "DayTable.h"
 #include "PageStyle.h"
 #include "PlannerCalendarGroup.h"
@@ -74,6 +76,7 @@ TMarkingPage::TMarkingPage(TdlgMain& main, QWidget* parent)
             &TMarkingPage::PlannerCalendarGroupDaySelect);
     connect(PlannerCalendarGroup, &TPlannerCalendarGroup::dateChange, this, &TMarkingPage::applyYearBounds);
     connect(PlannerCalendarGroup, &TPlannerCalendarGroup::yearChange, this, &TMarkingPage::applyYearBounds);
+    PlannerCalendarGroup->setCalendarFactsShown(true);
 
     gbFerFunc
         = MaroonGroupBox(QStringLiteral("gbFerFunc"), QStringLiteral("Marcação de férias de um Funcionário:"), this);
@@ -105,6 +108,9 @@ TMarkingPage::TMarkingPage(TdlgMain& main, QWidget* parent)
     JvlblFaltaEscolherNum = number(gbFerFunc, "JvlblFaltaEscolherNum", QStringLiteral("Faltam escolher"), "green");
     counters->addWidget(JvlblFaltaEscolherNum, 2, 1, Qt::AlignRight);
     counters->addWidget(label(gbFerFunc, "JvlblFuncDias6", QStringLiteral("dias")), 2, 2);
+    lblDiasUteis = label(gbFerFunc, "lblDiasUteis", QString());
+    lblDiasUteis->setToolTip(QStringLiteral("dias escolhidos de segunda a sexta-feira que não são feriados"));
+    counters->addWidget(lblDiasUteis, 3, 0, 1, 3);
 
     auto* gbFerEsc = MaroonGroupBox(QStringLiteral("gbFerEsc"), QStringLiteral("Férias escolhidas:"), gbFerFunc);
     lbDatas = new QListWidget(gbFerEsc);
@@ -116,6 +122,9 @@ TMarkingPage::TMarkingPage(TdlgMain& main, QWidget* parent)
     lbDatas->setFixedWidth(130);
     connect(lbDatas, &QListWidget::itemClicked, this, &TMarkingPage::lbDatasClick);
     connect(lbDatas, &QListWidget::itemActivated, this, &TMarkingPage::lbDatasClick);
+    // Whoever empties the list also clears the calendar's marks.
+    connect(lbDatas->model(), &QAbstractItemModel::modelReset, this, &TMarkingPage::showChosenDays);
+    connect(lbDatas->model(), &QAbstractItemModel::rowsRemoved, this, &TMarkingPage::showChosenDays);
 
     QToolButton* deleteDate = ActionButton("LMDsbDeleteDate", m_main.ActionDeleteDay, gbFerEsc);
 
@@ -176,6 +185,44 @@ TMarkingPage::TMarkingPage(TdlgMain& main, QWidget* parent)
     layout->addWidget(splitter);
 
     connect(m_main.ActionDeleteDay, &QAction::triggered, this, &TMarkingPage::ActionDeleteDayExecute);
+    showChosenDays();
+}
+
+TMarkingPage::~TMarkingPage()
+{
+    // The list empties itself while it is destroyed, after the labels it would update.
+    disconnect(lbDatas->model(), nullptr, this, nullptr);
+}
+
+void TMarkingPage::addDateEntry(const QDate& date)
+{
+    auto* item = new QListWidgetItem(ShortDateText(date), lbDatas);
+    item->setData(Qt::UserRole, date);
+    const QString reason = NotWorkingReason(date);
+    item->setIcon(reason.isEmpty() ? NoMarkIcon() : NotWorkingDayIcon());
+    if (!reason.isEmpty()) {
+        item->setToolTip(reason);
+        item->setData(Qt::AccessibleTextRole, item->text() + QStringLiteral(", ") + reason);
+        item->setData(Qt::AccessibleDescriptionRole, reason);
+    }
+}
+
+void TMarkingPage::showChosenDays()
+{
+    if (m_listing) {
+        return;
+    }
+    QList<QDate> dates;
+    for (int row = 0; row < lbDatas->count(); ++row) {
+        const QDate date = lbDatas->item(row)->data(Qt::UserRole).toDate();
+        if (date.isValid()) {
+            dates << date;
+        }
+    }
+    PlannerCalendarGroup->setMarkedDays(dates, pickedEmployee());
+    const QString text = QStringLiteral("Dias úteis escolhidos: %1").arg(CountWorkingDays(dates));
+    // The label raises the name change a screen reader announces.
+    lblDiasUteis->setText(text);
 }
 
 void TMarkingPage::setDetailsVisible(bool visible)
@@ -231,11 +278,13 @@ void TMarkingPage::cbFuncionariosChange()
     }
     const FuncDays days = ListFuncDays(m_main.dm(), name);
     JvlblPodeMarcarNum->setText(QString::number(days.marcar));
+    m_listing = true;
     lbDatas->clear();
     for (const QDate& date : days.dates) {
-        auto* item = new QListWidgetItem(ShortDateText(date), lbDatas);
-        item->setData(Qt::UserRole, date);
+        addDateEntry(date);
     }
+    m_listing = false;
+    showChosenDays();
     JvlblEscolheNum->setText(QString::number(days.count));
     const int remainder = days.remainder();
     if (remainder < 0) {

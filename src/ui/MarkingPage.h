@@ -17,6 +17,7 @@ class TMarkingPage : public QWidget
 
 public:
     explicit TMarkingPage(TdlgMain& main, QWidget* parent = nullptr);
+    ~TMarkingPage() override;
 
     static QStringList monthNames();
 
@@ -32,6 +33,8 @@ public:
     QLabel* JvlblDetalhes = nullptr;
     QLabel* JvlblEmFerias = nullptr;
     QLabel* JvlblPresentes = nullptr;
+    // "Dias úteis escolhidos: N": how many of the chosen days are working days.
+    QLabel* lblDiasUteis = nullptr;
 
     void LMDTabSheet2Enter();
     void cbFuncionariosChange();
@@ -43,7 +46,11 @@ public:
 private:
     QString pickedEmployee() const;
     void setDetailsVisible(bool visible);
+    void addDateEntry(const QDate& date);
+    // The calendar's marks and the working-days line follow the date list.
+    void showChosenDays();
 
     TdlgMain& m_main;
     QList<QLabel*> m_details;
+    bool m_listing = false; // the list is being rebuilt
 };

@@ -1,5 +1,10 @@
 #include "PlannerCalendarGroup.h"
 
+#include "CalendarFacts.h"
+#include "PlannerCalendarAccessible.h"
+
+#include <QAccessible>
+#include <QHelpEvent>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -7,6 +12,7 @@
 #include <QPixmap>
 #include <QPolygonF>
 #include <QToolButton>
+#include <QToolTip>
 #include <algorithm>
 
 namespace {
@@ -67,6 +73,9 @@ const QColor TPlannerCalendarGroup::WeekendColour(255, 0, 0);
 const QColor TPlannerCalendarGroup::OtherMonthColour(128, 128, 128);
 const QColor TPlannerCalendarGroup::SelectedColour(255, 255, 255);
 const QColor TPlannerCalendarGroup::SelectedBackground(0, 128, 128);
+const QColor TPlannerCalendarGroup::HolidayColour(255, 0, 0);
+const QColor TPlannerCalendarGroup::JudicialBackground(255, 241, 204);
+const QColor TPlannerCalendarGroup::MarkedOutline(0, 150, 136);
 
 TPlannerCalendarGroup::TPlannerCalendarGroup(QWidget* parent)
     : QWidget(parent)
@@ -77,6 +86,7 @@ TPlannerCalendarGroup::TPlannerCalendarGroup(QWidget* parent)
                    QStringLiteral("Outubro"), QStringLiteral("Novembro"),  QStringLiteral("Dezembro")}
     , m_font(QStringLiteral("Tahoma"))
 {
+    InstallPlannerCalendarAccessible();
     m_font.setStyleHint(QFont::SansSerif);
     m_font.setPixelSize(11);
     setFont(m_font);
@@ -235,6 +245,11 @@ void TPlannerCalendarGroup::navigate(int delta, bool byYear)
 void TPlannerCalendarGroup::shownChanged()
 {
     ensureFocusDateShown();
+    // The day cells now stand for other dates.
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::VisibleDataChanged);
+        QAccessible::updateAccessibility(&event);
+    }
     update();
 }
 
@@ -257,16 +272,44 @@ void TPlannerCalendarGroup::setFocusDate(const QDate& date)
     if (!date.isValid()) {
         return;
     }
+    const bool moved = date != m_focus;
     m_focus = date;
-    // Setting the name raises the NameChanged event a screen reader listens to.
-    QString name = longDateText(date);
-    if (date == m_selected) {
-        name += QStringLiteral(", selecionada");
+    updateAccessibleName();
+    if (moved && hasFocus() && QAccessible::isActive()) {
+        const int cell = cellOf(date);
+        if (cell >= 0) {
+            QAccessibleEvent event(this, QAccessible::Focus);
+            event.setChild(cell);
+            QAccessible::updateAccessibility(&event);
+        }
     }
+    update();
+}
+
+void TPlannerCalendarGroup::updateAccessibleName()
+{
+    if (!m_focus.isValid()) {
+        return;
+    }
+    // Setting the name raises the NameChanged event a screen reader listens to.
+    QStringList parts{longDateText(m_focus)};
+    if (m_focus == m_selected) {
+        parts << QStringLiteral("selecionada");
+    }
+    const DayMarks marks = dayMarks(m_focus);
+    if (!marks.holiday.isEmpty()) {
+        parts << QStringLiteral("feriado: ") + marks.holiday;
+    }
+    if (marks.judicial) {
+        parts << QStringLiteral("férias judiciais");
+    }
+    if (marks.marked) {
+        parts << QStringLiteral("marcado para ") + m_markedOwner;
+    }
+    const QString name = parts.join(QStringLiteral(", "));
     if (name != accessibleName()) {
         setAccessibleName(name);
     }
-    update();
 }
 
 QString TPlannerCalendarGroup::longDateText(const QDate& date) const
@@ -275,6 +318,133 @@ QString TPlannerCalendarGroup::longDateText(const QDate& date) const
         return {};
     }
     return QStringLiteral("%1 de %2 de %3").arg(date.day()).arg(m_monthNames.at(date.month() - 1)).arg(date.year());
+}
+
+void TPlannerCalendarGroup::setCalendarFactsShown(bool shown)
+{
+    if (shown != m_factsShown) {
+        m_factsShown = shown;
+        updateAccessibleName();
+        update();
+    }
+}
+
+bool TPlannerCalendarGroup::calendarFactsShown() const
+{
+    return m_factsShown;
+}
+
+void TPlannerCalendarGroup::setMarkedDays(const QList<QDate>& dates, const QString& owner)
+{
+    QList<QDate> marked = dates;
+    std::sort(marked.begin(), marked.end());
+    marked.erase(std::unique(marked.begin(), marked.end()), marked.end());
+    const QString markedOwner = marked.isEmpty() ? QString() : owner;
+    if (marked == m_marked && markedOwner == m_markedOwner) {
+        return;
+    }
+    m_marked = marked;
+    m_markedOwner = markedOwner;
+    updateAccessibleName();
+    update();
+}
+
+QList<QDate> TPlannerCalendarGroup::markedDays() const
+{
+    return m_marked;
+}
+
+QString TPlannerCalendarGroup::markedOwner() const
+{
+    return m_markedOwner;
+}
+
+TPlannerCalendarGroup::DayMarks TPlannerCalendarGroup::dayMarks(const QDate& date) const
+{
+    DayMarks marks;
+    if (!date.isValid()) {
+        return marks;
+    }
+    marks.weekend = isWeekend(date.dayOfWeek());
+    if (m_factsShown) {
+        if (const Holiday* holiday = HolidayOn(date)) {
+            marks.holiday = holiday->name;
+        }
+        marks.judicial = InJudicialHolidays(date);
+    }
+    marks.marked = std::binary_search(m_marked.cbegin(), m_marked.cend(), date);
+    return marks;
+}
+
+QString TPlannerCalendarGroup::dayToolTip(const QDate& date) const
+{
+    const DayMarks marks = dayMarks(date);
+    QStringList lines;
+    if (!marks.holiday.isEmpty()) {
+        lines << marks.holiday;
+    }
+    if (marks.judicial) {
+        lines << QStringLiteral("Férias judiciais");
+    }
+    if (marks.marked) {
+        lines << QStringLiteral("Marcado para ") + m_markedOwner;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+int TPlannerCalendarGroup::cellCount() const
+{
+    return m_rows * DaysInGrid;
+}
+
+QDate TPlannerCalendarGroup::cellDate(int cell) const
+{
+    if (cell < 0 || cell >= cellCount()) {
+        return {};
+    }
+    return cellDate(cell / DaysInGrid, cell % DaysInGrid / 7, cell % 7);
+}
+
+QRect TPlannerCalendarGroup::cellRect(int cell) const
+{
+    if (cell < 0 || cell >= cellCount()) {
+        return {};
+    }
+    return cellRect(cell / DaysInGrid, cell % DaysInGrid / 7, cell % 7);
+}
+
+bool TPlannerCalendarGroup::cellInMonth(int cell) const
+{
+    const QDate date = cellDate(cell);
+    return date.isValid() && monthIndex(date) == monthIndex(monthDate(cell / DaysInGrid));
+}
+
+int TPlannerCalendarGroup::cellOf(const QDate& date) const
+{
+    for (int index = 0; index < m_rows; ++index) {
+        if (isDateCell(index, date)) {
+            return index * DaysInGrid + int(monthDate(index).daysTo(date) + leadingDays(monthDate(index)));
+        }
+    }
+    return -1;
+}
+
+void TPlannerCalendarGroup::activateDate(const QDate& date)
+{
+    if (!date.isValid()) {
+        return;
+    }
+    setSelectedDate(date);
+    emit daySelect(date);
+}
+
+void TPlannerCalendarGroup::focusOnDate(const QDate& date)
+{
+    if (!date.isValid() || cellOf(date) < 0) {
+        return;
+    }
+    setFocus(Qt::OtherFocusReason);
+    setFocusDate(date);
 }
 
 QDate TPlannerCalendarGroup::monthDate(int index) const
@@ -408,13 +578,28 @@ void TPlannerCalendarGroup::paintMonth(QPainter& painter, int index) const
             const bool own = isDateCell(index, date);
             const bool inMonth = date.month() == start.month();
             QColor colour = !inMonth ? OtherMonthColour : isWeekend(date.dayOfWeek()) ? WeekendColour : NormalColour;
+            const DayMarks marks = own ? dayMarks(date) : DayMarks();
+            bool strong = false;
+            if (inMonth && marks.judicial) {
+                painter.fillRect(cell, JudicialBackground);
+            }
+            if (inMonth && !marks.holiday.isEmpty()) {
+                colour = HolidayColour;
+                strong = true;
+            }
             if (own && date == m_selected) {
                 painter.fillRect(cell.adjusted(1, 1, -1, -1), SelectedBackground);
                 colour = SelectedColour;
+                // Thin white digits on teal read poorly at 11 px.
+                strong = true;
+            }
+            if (marks.marked) {
+                painter.setPen(QPen(MarkedOutline, 2));
+                painter.setBrush(Qt::NoBrush);
+                painter.drawRect(QRectF(cell).adjusted(1.5, 1.5, -1.5, -1.5));
             }
             painter.setPen(colour);
-            // Thin white digits on teal read poorly at 11 px.
-            painter.setFont(colour == SelectedColour ? bold : m_font);
+            painter.setFont(strong ? bold : m_font);
             painter.drawText(cell, Qt::AlignCenter, QString::number(date.day()));
             if (own && hasFocus() && date == m_focus) {
                 painter.setPen(QPen(FocusColour, 1, Qt::DotLine));
@@ -517,4 +702,19 @@ void TPlannerCalendarGroup::focusOutEvent(QFocusEvent* event)
 {
     update();
     QWidget::focusOutEvent(event);
+}
+
+bool TPlannerCalendarGroup::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QDate date = dateAt(help->pos());
+        const QString text = date.isValid() && cellOf(date) >= 0 ? dayToolTip(date) : QString();
+        if (!text.isEmpty()) {
+            QToolTip::showText(help->globalPos(), text, this, dateRect(date));
+            return true;
+        }
+        // Elsewhere the calendar's own hint.
+    }
+    return QWidget::event(event);
 }

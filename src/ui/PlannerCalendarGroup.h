@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QDate>
 #include <QFont>
+#include <QList>
 #include <QRect>
 #include <QStringList>
 #include <QWidget>
@@ -29,6 +30,20 @@ public:
     static const QColor OtherMonthColour;
     static const QColor SelectedColour;
     static const QColor SelectedBackground;
+    // With the calendar facts shown: holidays in bold, judicial holiday periods on a pale band, marked days
+    // outlined.
+    static const QColor HolidayColour;
+    static const QColor JudicialBackground;
+    static const QColor MarkedOutline;
+
+    // What the calendar says about a date besides its place.
+    struct DayMarks
+    {
+        bool weekend = false;
+        QString holiday; // the holiday's name, empty when none
+        bool judicial = false;
+        bool marked = false;
+    };
 
     explicit TPlannerCalendarGroup(QWidget* parent = nullptr);
 
@@ -69,6 +84,31 @@ public:
     // "12 de Março de 2024", with the month headings set.
     QString longDateText(const QDate& date) const;
 
+    // Holidays and judicial holiday periods drawn, described and shown on hover; off by default.
+    void setCalendarFactsShown(bool shown);
+    bool calendarFactsShown() const;
+    // The days marked for one person, outlined and described as "Marcado para <owner>"; an empty list clears.
+    void setMarkedDays(const QList<QDate>& dates, const QString& owner);
+    QList<QDate> markedDays() const;
+    QString markedOwner() const;
+    // Only what the calendar shows: facts when they are shown, marks when set.
+    DayMarks dayMarks(const QDate& date) const;
+    // The hover text of a day: the holiday's name, "Férias judiciais", "Marcado para <nome>", one a line.
+    QString dayToolTip(const QDate& date) const;
+
+    // The day cells, counted month by month and week by week from the top; what the accessible children are.
+    int cellCount() const;
+    QDate cellDate(int cell) const;
+    QRect cellRect(int cell) const;
+    // Whether the cell's date belongs to the month the cell is drawn in.
+    bool cellInMonth(int cell) const;
+    // The cell standing for the date (see dateRect), or -1.
+    int cellOf(const QDate& date) const;
+    // What a click on the date does: select it and emit daySelect.
+    void activateDate(const QDate& date);
+    // Moves the keyboard's date to a shown date and takes the focus.
+    void focusOnDate(const QDate& date);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -86,6 +126,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void navigate(int delta, bool byYear);
@@ -94,6 +135,7 @@ private:
     void setFocusDate(const QDate& date);
     void shownChanged();
     void placeButtons();
+    void updateAccessibleName();
     void paintMonth(QPainter& painter, int index) const;
     bool isDateCell(int index, const QDate& date) const;
     QDate lastShownDate() const;
@@ -108,6 +150,9 @@ private:
     QDate m_selected;
     QDate m_focus;
     QDate m_pressed;
+    bool m_factsShown = false;
+    QList<QDate> m_marked; // sorted
+    QString m_markedOwner;
     QFont m_font;
     QToolButton* m_prevYear = nullptr;
     QToolButton* m_prevMonth = nullptr;
