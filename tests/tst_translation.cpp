@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTest>
 #include <QTranslator>
@@ -71,6 +73,8 @@ private slots:
         QTest::newRow("open") << "open" << QStringList{"Abrir", "Cancelar"}
                               << QStringList{"Procurar em:", "Nome do ficheiro:", "Ficheiros do tipo:"};
         QTest::newRow("go to page") << "input" << QStringList{"Cancelar", "OK"} << QStringList{"Ir para a página:"};
+        QTest::newRow("print") << "print" << QStringList{"Cancelar", "Imprimir", "Opções >>"}
+                               << QStringList{"Nome:", "Ficheiro de saída:", "Cópias:"};
     }
 
     void viewerDialogs()
@@ -92,6 +96,10 @@ private slots:
             screen.getSaveFileName(nullptr, request);
         } else if (dialog == QLatin1String("open")) {
             screen.getOpenFileName(nullptr, request);
+        } else if (dialog == QLatin1String("print")) {
+            QPrinter printer;
+            QPrintDialog print(&printer);
+            screen.print(print);
         } else {
             screen.getText(nullptr, QStringLiteral("Página"), QStringLiteral("Ir para a página:"), QStringLiteral("1"));
         }
