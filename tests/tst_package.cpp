@@ -253,8 +253,10 @@ private slots:
         QCOMPARE(employeesInDataFile(dataFile), QStringList{"Instalada"});
         QCOMPARE(snapshot(m_root.path()), before);
         QVERIFY(!QFile::exists(programFolder + QStringLiteral("/@")));
-        setWritable(true);
     }
+
+    // The temporary root can be removed again.
+    void cleanupTestCase() { setWritable(true); }
 
 private:
     QString root(const QString& relative) const { return m_root.filePath(relative); }
