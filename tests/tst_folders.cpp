@@ -3,6 +3,7 @@
 #include "ProgramFolder.h"
 #include "ScriptedDialogs.h"
 #include "TestFolder.h"
+#include "WebUpdate.h"
 #include "udlgMain.h"
 
 #include <QApplication>
@@ -262,6 +263,10 @@ private slots:
                 QVERIFY(QFile::exists(program.workingDatabase()));
                 QCOMPARE(program.mainWindow()->programFolder(), installed.program);
                 QCOMPARE(program.mainWindow()->dataFolder(), installed.data);
+                // Updates leave the program folder to the package manager.
+                auto* update = program.mainWindow()->findChild<TWebUpdate*>(QStringLiteral("WebUpdate1"));
+                QVERIFY(update);
+                QVERIFY(update->SystemInstalled);
                 program.mainWindow()->close();
             });
         });
