@@ -10,6 +10,8 @@ packages=(
     libgsf-1-dev clang poppler-utils python3-xlrd python3-icalendar
     xvfb xauth
     libgcab-dev gcab
+    qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
+    dpkg-dev file desktop-file-utils appstream
 )
 
 missing=()

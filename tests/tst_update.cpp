@@ -746,6 +746,71 @@ private slots:
         QVERIFY(log.contains(listening ? " no newer version\n" : " Connection refused\n"));
     }
 
+    // An installed program: its folder belongs to the system's package manager. A newer version is still
+    // announced, but no listed file is downloaded or replaced, whichever way the update is asked for.
+    void installedProgramNotReplaced_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("check at start") << "start";
+        QTest::newRow("wizard") << "wizard";
+        QTest::newRow("download") << "download";
+    }
+
+    void installedProgramNotReplaced()
+    {
+        QFETCH(QString, way);
+        const QString dataFolder = m_folder->filePath(QStringLiteral("dados"));
+        QVERIFY(QDir().mkpath(dataFolder));
+        writeFile(file(QStringLiteral("leia-me.txt")), "antigo");
+        Published program{"quorvane.bin", "quorvane", "novo programa", true};
+        Published readMe{"leia-me.txt", "leia-me.txt", "novo"};
+        readMe.mandatory = false;
+        publish(QStringLiteral("version=1.1"), {program, readMe}, QStringLiteral("Novidades"));
+        auto update = component();
+        update->SystemInstalled = true;
+        const QString refusedText = QStringLiteral("Existe uma versão mais recente do Quorvane.\rO programa instalado "
+                                                   "é actualizado pelo gestor de pacotes do sistema.");
+        if (way == QLatin1String("start")) {
+            QCOMPARE(update->DoUpdate(dataFolder), TWebUpdate::Outcome::Declined);
+            QCOMPARE(m_dialogs->dialogsRun, QStringList{"WhatsNewDialog"});
+        } else if (way == QLatin1String("wizard")) {
+            runWizard(
+                *update,
+                [&](TWebUpdateWizardForm& form) {
+                    form.button()->click();
+                    QCOMPARE(form.page(), TWebUpdateWizardForm::VersionPage);
+                    form.button()->click(); // "Obter atualização"
+                    form.button()->click(); // past "O que há de novo"
+                    QVERIFY(!form.isVisible());
+                },
+                dataFolder);
+        } else {
+            update->enterStartFolder(dataFolder);
+            const TWebUpdate::Fetch fetch = update->fetchControlFile();
+            QCOMPARE(fetch.status, TWebUpdate::Fetch::Status::Ok);
+            QString error;
+            QCOMPARE(update->download(fetch.control, {0, 1}, &error), TWebUpdate::Download::Failed);
+            QCOMPARE(error,
+                     QStringLiteral("\"quorvane\" fica na pasta do programa e não é substituído. O programa "
+                                    "instalado é actualizado pelo gestor de pacotes do sistema."));
+        }
+        if (way != QLatin1String("download")) {
+            QCOMPARE(m_dialogs->asked.size(), 1);
+            QCOMPARE(m_dialogs->asked[0].caption, QStringLiteral("Informação"));
+            QCOMPARE(m_dialogs->asked[0].text, refusedText);
+            QCOMPARE(m_dialogs->asked[0].icon, Dialogs::Icon::Information);
+        }
+        QCOMPARE(m_server->requestedPaths(), QStringList{ControlPath});
+        QCOMPARE(readAll(file(QStringLiteral("quorvane"))), QByteArray("old program"));
+        QCOMPARE(readAll(file(QStringLiteral("leia-me.txt"))), QByteArray("antigo"));
+        QVERIFY(!update->restartNeeded());
+        QCOMPARE(QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 (QStringList{"leia-me.txt", "quorvane"}));
+        // The log and the download folder belong to the data folder.
+        QVERIFY(readAll(QDir(dataFolder).filePath(QStringLiteral("WUPDATE.LOG"))).contains(" download refused: "));
+        QVERIFY(!QFile::exists(QDir(dataFolder).filePath(QStringLiteral("wupdate.tmp"))));
+    }
+
 private:
     // The program folder sits in a folder of its own, so that a file escaping it would be seen.
     QString folder() const { return m_folder->filePath(QStringLiteral("programa")); }
@@ -787,7 +852,8 @@ private:
         m_server->serve(ControlPath, {200, ini.toUtf8(), -1, holdControlFile});
     }
 
-    TWebUpdateWizard::Result runWizard(TWebUpdate& update, const std::function<void(TWebUpdateWizardForm&)>& script)
+    TWebUpdateWizard::Result runWizard(TWebUpdate& update, const std::function<void(TWebUpdateWizardForm&)>& script,
+                                       const QString& startFolder = {})
     {
         m_dialogs->onExec = [&](QDialog& dialog) {
             auto& form = dynamic_cast<TWebUpdateWizardForm&>(dialog);
@@ -797,7 +863,7 @@ private:
             script(form);
         };
         TWebUpdateWizard wizard(update);
-        return wizard.Execute(folder());
+        return wizard.Execute(startFolder.isEmpty() ? folder() : startFolder);
     }
 
     // Runs check once the server holds a request, then lets the server answer.

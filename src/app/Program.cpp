@@ -73,6 +73,15 @@ QString Program::dataFile() const
     return m_folder + DataFileName;
 }
 
+QString Program::programFolder() const
+{
+    const QString& folder = m_options.programFolder;
+    if (folder.isEmpty()) {
+        return m_folder;
+    }
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
 void Program::warn(const QString& text)
 {
     Dialogs::current().message(Caption, text, Dialogs::Icon::Warning);
@@ -86,7 +95,7 @@ int Program::run()
         terminate();
     });
 
-    ProgramFolder = m_folder;
+    ProgramFolder = programFolder();
     QCoreApplication::setApplicationName(QStringLiteral("Quorvane"));
     InstallFontSubstitutes();
 
@@ -104,7 +113,7 @@ int Program::run()
         return 0;
     }
     // Checked before decrypting, so a refused start leaves no readable copy of the database behind.
-    if (!QFileInfo::exists(m_folder + EntitlementLibraryName)) {
+    if (!QFileInfo::exists(programFolder() + EntitlementLibraryName)) {
         warn(LibraryMissingText);
         return 0;
     }
@@ -210,7 +219,7 @@ void Program::createMainWindow()
     TdlgMain::updateCheck = [this](TdlgMain& window) {
         AttachWebUpdate(window, m_options.updateUrl, m_options.updateCheck, [this] { terminate(); });
     };
-    auto* window = new TdlgMain(*m_dataModule, m_folder);
+    auto* window = new TdlgMain(*m_dataModule, Folders(programFolder(), m_folder));
     TdlgMain::updateCheck = nullptr;
     connect(window, &TdlgMain::terminateRequested, this, &Program::terminate);
     ConnectReportCommands(*window);

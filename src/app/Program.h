@@ -20,8 +20,10 @@ public:
         int splashMs = 4000; // the wait that keeps the event loop running while the splash window shows
         bool updateCheck = true; // the update check at start
         QUrl updateUrl{}; // the update server; empty: the one the build names
+        QString programFolder{}; // the executable's folder (Kelvod.dll, updates); empty: the data folder
     };
 
+    // The folder given holds the data: qvo.dll, Quorvane.ini, the working folder.
     explicit Program(const QString& programFolder, Options options, QObject* parent = nullptr);
     explicit Program(const QString& programFolder, QObject* parent = nullptr)
         : Program(programFolder, Options{}, parent)
@@ -59,6 +61,7 @@ private:
     void stop();
     void shutdownDataStore();
     void warn(const QString& text);
+    QString programFolder() const;
 
     QString m_folder;
     Options m_options;

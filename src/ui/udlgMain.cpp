@@ -69,10 +69,10 @@ QString WorkCaption(const QString& year)
     return QStringLiteral("Quorvane - Ano de ") + year;
 }
 
-TdlgMain::TdlgMain(TdlgDM1& dataModule, const QString& programFolder, QWidget* parent)
+TdlgMain::TdlgMain(TdlgDM1& dataModule, const Folders& folders, QWidget* parent)
     : QWidget(parent)
     , m_dm(dataModule)
-    , m_programFolder(programFolder)
+    , m_folders(folders)
 {
     setObjectName(QStringLiteral("dlgMain"));
     setWindowTitle(QStringLiteral("Quorvane"));
@@ -229,7 +229,7 @@ TdlgMain::TdlgMain(TdlgDM1& dataModule, const QString& programFolder, QWidget* p
             &TdlgMain::updateActions);
 
     JvTipOfDay = new TJvTipOfDay(this);
-    storProp = new TPropertyStore(*this, m_programFolder + QStringLiteral("Quorvane.ini"), this);
+    storProp = new TPropertyStore(*this, m_folders.data + QStringLiteral("Quorvane.ini"), this);
 
     m_dm.planningYear = [this] { return planningYear(); };
     qApp->installEventFilter(this);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Folders.h"
+
 #include <QAction>
 #include <QPointer>
 #include <QWidget>
@@ -30,11 +32,13 @@ public:
         TdlgAbout,
     };
 
-    TdlgMain(TdlgDM1& dataModule, const QString& programFolder, QWidget* parent = nullptr);
+    TdlgMain(TdlgDM1& dataModule, const Folders& folders, QWidget* parent = nullptr);
     ~TdlgMain() override;
 
     TdlgDM1& dm() const { return m_dm; }
-    QString programFolder() const { return m_programFolder; }
+    const Folders& folders() const { return m_folders; }
+    QString programFolder() const { return m_folders.program; }
+    QString dataFolder() const { return m_folders.data; }
 
     // The planning year: the caption of LMDSLAno, "2024" at every start.
     QString planningYear() const;
@@ -122,7 +126,7 @@ private:
     QAction* makeAction(const char* name, const QString& caption);
 
     TdlgDM1& m_dm;
-    QString m_programFolder;
+    Folders m_folders;
     QPointer<QWidget> m_page;
     QVBoxLayout* m_displayLayout = nullptr;
     bool m_shown = false;

@@ -38,6 +38,8 @@ const QString ControlFilePath = QStringLiteral("/wuQuorvane/Quorvane.INF");
 const QString DownloadFailedText = QStringLiteral("Falha no download da atualização");
 const QString AskDownloadText = QStringLiteral("Download update files ?");
 const QString AskShutdownText = QStringLiteral("Shutdown application to update executable files ?");
+const QString PackageManagerText
+    = QStringLiteral("O programa instalado é actualizado pelo gestor de pacotes do sistema.");
 
 // The system's proxy settings for the update server; a server on this machine is always reached directly.
 class UpdateProxyFactory : public QNetworkProxyFactory
@@ -246,6 +248,16 @@ TWebUpdate::Download TWebUpdate::download(const ControlFile& control, const QLis
 {
     m_cancelled = false;
     m_restartNeeded = false;
+    if (SystemInstalled && !chosen.isEmpty()) {
+        const QString text = QStringLiteral("\"%1\" fica na pasta do programa e não é substituído. ")
+                                 .arg(control.files.at(chosen.first()).target)
+            + PackageManagerText;
+        log(QStringLiteral("download refused: ") + text);
+        if (error) {
+            *error = text;
+        }
+        return Download::Failed;
+    }
     const QString staging = stagingFolder();
     QDir(staging).removeRecursively();
     auto fail = [&](const QString& text) {
@@ -431,6 +443,18 @@ bool TWebUpdate::startUpdater(QString* error)
     return true;
 }
 
+bool TWebUpdate::refuseInstalledUpdate() const
+{
+    if (!SystemInstalled) {
+        return false;
+    }
+    log(QStringLiteral("download refused: the package manager updates the installed program"));
+    Dialogs::current().message(QStringLiteral("Informação"),
+                               QStringLiteral("Existe uma versão mais recente do Quorvane.\r") + PackageManagerText,
+                               Dialogs::Icon::Information);
+    return true;
+}
+
 bool TWebUpdate::askYes(const QString& text)
 {
     return Dialogs::current().ask(QStringLiteral("Atenção"), text, Dialogs::Icon::Question,
@@ -493,6 +517,9 @@ TWebUpdate::Outcome TWebUpdate::DoUpdate(const QString& startFolder)
     if (control.files.isEmpty()) {
         log(QStringLiteral("no file to update"));
         return Outcome::NoUpdate;
+    }
+    if (refuseInstalledUpdate()) {
+        return Outcome::Declined;
     }
     if (!askYes(AskDownloadText)) {
         log(QStringLiteral("download declined"));

@@ -45,6 +45,8 @@ public:
     QString CurrentVersion;
     qint64 ProcessId = 0;
     QString UpdaterFolder;
+    // Installed by the system: the program folder belongs to the package manager, and every target lies in it.
+    bool SystemInstalled = false;
 
     enum class Outcome {
         NoUpdate, // also: no control file on the server
@@ -88,6 +90,8 @@ public:
     // every file arrived intact.
     Download download(const ControlFile& control, const QList<int>& chosen, QString* error);
     void cancel();
+    // An installed program: tells the user that the package manager updates it, and refuses the download.
+    bool refuseInstalledUpdate() const;
     // Files of the running program are waiting for the updater.
     bool restartNeeded() const { return m_restartNeeded; }
     // Unpacks the updater from the program's resources into a folder of its own and starts it.

@@ -8,14 +8,15 @@ void AttachWebUpdate(TdlgMain& window, const QUrl& baseUrl, bool checkAtStart, c
 {
     auto* update = new TWebUpdate(baseUrl.isEmpty() ? TWebUpdate::DefaultBaseUrl() : baseUrl, &window);
     update->setObjectName(QStringLiteral("WebUpdate1"));
+    update->SystemInstalled = window.folders().installed();
     auto* wizard = new TWebUpdateWizard(*update, &window);
     wizard->setObjectName(QStringLiteral("WebUpdateWizard1"));
     QObject::connect(&window, &TdlgMain::updateWizardRequested, wizard, [wizard, &window, endProgram] {
-        if (wizard->Execute(window.programFolder()) == TWebUpdateWizard::Result::RestartRequested) {
+        if (wizard->Execute(window.dataFolder()) == TWebUpdateWizard::Result::RestartRequested) {
             endProgram();
         }
     });
-    if (checkAtStart && update->DoUpdate(window.programFolder()) == TWebUpdate::Outcome::RestartRequested) {
+    if (checkAtStart && update->DoUpdate(window.dataFolder()) == TWebUpdate::Outcome::RestartRequested) {
         endProgram();
     }
 }

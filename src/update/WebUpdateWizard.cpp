@@ -316,6 +316,10 @@ void TWebUpdateWizardForm::afterWhatsNew()
         QDialog::reject();
         return;
     }
+    if (m_update.refuseInstalledUpdate()) {
+        QDialog::reject();
+        return;
+    }
     m_components->clear();
     bool choice = false;
     for (const UpdateFile& file : files) {
