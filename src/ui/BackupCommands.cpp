@@ -134,7 +134,7 @@ void ActionRestoreExecute(TdlgMain& main)
     choice.objectName = QStringLiteral("RestoreDialog");
     choice.title = QStringLiteral("Restaurar cópia");
     choice.nameFilters = BackupFilters;
-    choice.directory = main.programFolder();
+    choice.directory = main.dataFolder();
     const QString path = ChooseOpenFile(&main, choice);
     if (path.isEmpty()) {
         return;
@@ -184,7 +184,7 @@ void ActionRestoreExecute(TdlgMain& main)
     {
         const WaitCursor hourglass;
         dm.FDConnection.close();
-        restored = KeepDataFileGeneration(main.programFolder(), working, &error)
+        restored = KeepDataFileGeneration(main.dataFolder(), working, &error)
             && ReplaceWorkingDatabase(plain, working, &error);
         dm.FDConnection.open();
         ReopenDatasets(open);
@@ -204,6 +204,6 @@ void ActionRestoreExecute(TdlgMain& main)
     }
     Tell(main, QStringLiteral("Informação"),
          QStringLiteral("A cópia %1 foi restaurada.\rOs dados que substituiu foram guardados em %2.")
-             .arg(Native(path), Native(DataFileGenerationPath(main.programFolder(), 1))),
+             .arg(Native(path), Native(DataFileGenerationPath(main.dataFolder(), 1))),
          Dialogs::Icon::Information);
 }
