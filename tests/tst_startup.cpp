@@ -52,6 +52,9 @@ const QString SettingsMissing
                      "defeito.\rO ficheiro será criado quando fechar o programa.\rPor favor, não altere nem elimine o "
                      "ficheiro!");
 
+const QString DataFileDamaged = QStringLiteral("O ficheiro de dados qvo.dll está danificado");
+const QString LeftoverDamaged = QStringLiteral("Não foi possível recuperar o trabalho da última sessão");
+
 QByteArray readAll(const QString& path)
 {
     QFile file(path);
@@ -198,7 +201,8 @@ private slots:
         QVERIFY(QFile::exists(m_folder->file(QStringLiteral("Quorvane.ini")))); // written at exit
     }
 
-    // A data file that does not decrypt to a database: the error box, the main window, and the file untouched.
+    // A data file that does not decrypt to a database: the damage is told first, then the error box, the main
+    // window, and the file untouched.
     void damagedDataFile_data()
     {
         QTest::addColumn<QString>("otherPassPhrase"); // empty: bytes that were never a database
@@ -229,9 +233,12 @@ private slots:
             QVERIFY(!program.dataModule()->connected());
         });
         QVERIFY(ran);
-        QCOMPARE(m_dialogs->shown.size(), 1);
-        QVERIFY(m_dialogs->shown[0].text.startsWith(QStringLiteral("Erro: ")));
-        QCOMPARE(m_dialogs->shown[0].icon, Dialogs::Icon::Error);
+        QCOMPARE(m_dialogs->shown.size(), 2);
+        QCOMPARE(m_dialogs->shown[0].caption, QStringLiteral("Atenção"));
+        QVERIFY(m_dialogs->shown[0].text.startsWith(DataFileDamaged));
+        QCOMPARE(m_dialogs->shown[0].icon, Dialogs::Icon::Warning);
+        QVERIFY(m_dialogs->shown[1].text.startsWith(QStringLiteral("Erro: ")));
+        QCOMPARE(m_dialogs->shown[1].icon, Dialogs::Icon::Error);
         QCOMPARE(readAll(dataFile), before);
         QVERIFY(!QFile::exists(m_folder->file(QStringLiteral("@"))));
     }
@@ -326,11 +333,13 @@ private slots:
         QVERIFY(!QFile::exists(m_folder->file(QStringLiteral("@"))));
     }
 
-    // The real program over the leftovers of a killed run: an older working database and a stale journal are
-    // replaced by the decrypted data file, and the folder is made private again.
+    // The real program over the leftovers of a killed run whose working database is older than the data file
+    // (a clock stepped back, a restored copy): the working database is the last run's work and is kept whatever
+    // the dates say, the data file it supersedes becomes a generation, and the folder is made private again.
     void leftoverWorkingFolder()
     {
         completeFolder();
+        const QByteArray original = readAll(m_folder->file(QStringLiteral("qvo.dll")));
         m_folder->decryptWorkingDatabase();
         {
             Connection earlier;
@@ -338,11 +347,6 @@ private slots:
             earlier.open();
             earlier.exec(QStringLiteral("INSERT INTO OFICIAIS_2024 (NOME) VALUES ('Antigo')"));
         }
-        QFile journal(m_folder->workingDatabase() + QStringLiteral("-journal"));
-        QVERIFY(journal.open(QIODevice::WriteOnly));
-        journal.write("stale");
-        journal.close();
-        backdate(journal.fileName(), 2 * 86400);
         backdate(m_folder->workingDatabase(), 2 * 86400);
         QFile::setPermissions(m_folder->file(QStringLiteral("@")), QFile::Permissions(0x7777));
 
@@ -350,12 +354,30 @@ private slots:
         startRealProgram(program);
         QVERIFY(waitForOutput(program, "quorvane.program: running"));
         QCOMPARE(m_updateProxy->requestedPaths(), QStringList{"/wuQuorvane/Quorvane.INF"}); // the check at start
-        QVERIFY(!journal.exists());
         QCOMPARE(modeOf(m_folder->file(QStringLiteral("@"))), 0700u);
         ::kill(program.processId(), SIGTERM);
         QVERIFY(program.waitForFinished(20000));
         QVERIFY(!QFile::exists(m_folder->file(QStringLiteral("@"))));
-        QCOMPARE(employeesIn(m_folder->file(QStringLiteral("qvo.dll"))), QStringList());
+        QCOMPARE(employeesIn(m_folder->file(QStringLiteral("qvo.dll"))), QStringList{"Antigo"});
+        QCOMPARE(readAll(m_folder->file(QStringLiteral("qvo.dll.1"))), original);
+    }
+
+    // A stale journal beside a freshly decrypted database is never applied to it.
+    void staleJournalIsRemoved()
+    {
+        completeFolder();
+        QDir().mkpath(m_folder->file(QStringLiteral("@")));
+        QFile journal(m_folder->workingDatabase() + QStringLiteral("-journal"));
+        QVERIFY(journal.open(QIODevice::WriteOnly));
+        journal.write("stale");
+        journal.close();
+        bool existed = true;
+        runProgram([&](Program& program) {
+            existed = journal.exists();
+            QVERIFY(program.dataModule()->connected());
+        });
+        QVERIFY(!existed);
+        QVERIFY(m_dialogs->shown.isEmpty());
     }
 
     // The real program, ended by a signal while it runs: the normal shutdown writes the data file. The working
@@ -419,7 +441,8 @@ private slots:
                  QStringList());
     }
 
-    // A crashed run's working database that is damaged is not kept: the data file is decrypted instead.
+    // A crashed run's working database that is damaged is moved aside, not thrown away, and the user is told
+    // where it is; the program goes on from the data file.
     void damagedLeftoverIsNotRecovered()
     {
         completeFolder();
@@ -427,7 +450,8 @@ private slots:
         QDir().mkpath(m_folder->file(QStringLiteral("@")));
         QFile broken(m_folder->workingDatabase());
         QVERIFY(broken.open(QIODevice::WriteOnly));
-        broken.write(QByteArray("SQLite format 3\0", 16) + QByteArray(5000, 'z'));
+        const QByteArray brokenBytes = QByteArray("SQLite format 3\0", 16) + QByteArray(5000, 'z');
+        broken.write(brokenBytes);
         broken.close();
         Program program(m_folder->path(), Program::Options{0});
         QVERIFY(!program.canRecoverWorkingDatabase());
@@ -435,7 +459,15 @@ private slots:
             QVERIFY(running.dataModule()->connected());
             running.mainWindow()->close();
         });
-        QVERIFY(m_dialogs->shown.isEmpty());
+        QCOMPARE(m_dialogs->shown.size(), 1);
+        QCOMPARE(m_dialogs->shown[0].caption, QStringLiteral("Atenção"));
+        QCOMPARE(m_dialogs->shown[0].icon, Dialogs::Icon::Warning);
+        QVERIFY(m_dialogs->shown[0].text.startsWith(LeftoverDamaged));
+        const QStringList copies = QDir(m_folder->path()).entryList({QStringLiteral("qvo.mdb.damaged-*")});
+        QCOMPARE(copies.size(), 1);
+        QVERIFY(m_dialogs->shown[0].text.contains(m_folder->file(copies[0])));
+        QCOMPARE(readAll(m_folder->file(copies[0])), brokenBytes);
+        QCOMPARE(modeOf(m_folder->file(copies[0])), 0600u);
     }
 
 private:
