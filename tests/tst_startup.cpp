@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSettings>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
@@ -468,6 +469,60 @@ private slots:
         QVERIFY(m_dialogs->shown[0].text.contains(m_folder->file(copies[0])));
         QCOMPARE(readAll(m_folder->file(copies[0])), brokenBytes);
         QCOMPARE(modeOf(m_folder->file(copies[0])), 0600u);
+    }
+
+    // Whatever is in the settings file's place at exit, the box saying the settings were not saved comes only
+    // when the file really was not written.
+    void settingsBoxOnlyWhenNotWritten_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // empty: a folder
+        QTest::addColumn<bool>("folderHoldsFile");
+        QTest::addColumn<bool>("written");
+        QByteArray binary;
+        for (int i = 0; i < 2048; ++i) {
+            binary.append(char((i * 37) % 256));
+        }
+        QTest::newRow("garbage text") << QByteArray("[[dlgMain\nLeft==\n%%\x01zz\n[General\nTop=\"x") << false << true;
+        QTest::newRow("binary") << binary << false << true;
+        QTest::newRow("empty folder") << QByteArray() << false << true;
+        QTest::newRow("folder holding a file") << QByteArray() << true << false;
+    }
+
+    void settingsBoxOnlyWhenNotWritten()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, folderHoldsFile);
+        QFETCH(bool, written);
+        m_folder->addDataFile();
+        m_folder->addLibrary(QStringLiteral(KELVOD_PATH));
+        const QString settings = m_folder->file(QStringLiteral("Quorvane.ini"));
+        if (content.isEmpty()) {
+            QVERIFY(QDir().mkpath(settings));
+            if (folderHoldsFile) {
+                QFile inside(settings + QStringLiteral("/keep"));
+                QVERIFY(inside.open(QIODevice::WriteOnly));
+            }
+        } else {
+            QFile file(settings);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        runProgram([&](Program& program) {
+            program.mainWindow()->move(123, 45);
+            program.mainWindow()->close();
+        });
+        const QString notSaved = QStringLiteral("Não foi possível guardar as definições");
+        QCOMPARE(m_dialogs->shown.size(), written ? 0 : 1);
+        if (written) {
+            QVERIFY(QFileInfo(settings).isFile());
+            QSettings reread(settings, QSettings::IniFormat);
+            QCOMPARE(reread.status(), QSettings::NoError);
+            QCOMPARE(reread.value(QStringLiteral("dlgMain/Left")).toInt(), 123);
+        } else {
+            QVERIFY(m_dialogs->shown[0].text.startsWith(notSaved));
+        }
+        QCOMPARE(employeesIn(m_folder->file(QStringLiteral("qvo.dll"))), QStringList());
+        QVERIFY(!QFile::exists(m_folder->file(QStringLiteral("@"))));
     }
 
 private:
