@@ -1,7 +1,9 @@
 #include "Connection.h"
 #include "CryptDataFile.h"
 #include "DataError.h"
+#include "DataFileStore.h"
 #include "Dialogs.h"
+#include "FileSync.h"
 #include "LoopbackHttpServer.h"
 #include "Program.h"
 #include "TestFolder.h"
@@ -109,6 +111,60 @@ void addEmployee(TdlgDM1& dm, const QString& name)
     dm.tblFunc.post();
 }
 
+// A data file holding the given employees.
+void writeDataFile(const QString& path, const QStringList& names)
+{
+    QTemporaryDir dir;
+    const QString plain = dir.filePath(QStringLiteral("plain.mdb"));
+    QVERIFY(QFile::copy(TestFolder::plainDatabase(), plain));
+    QFile::setPermissions(plain, QFile::ReadOwner | QFile::WriteOwner);
+    {
+        Connection connection;
+        connection.params << QStringLiteral("Database=") + plain;
+        connection.open();
+        for (const QString& name : names) {
+            connection.exec(QStringLiteral("INSERT INTO OFICIAIS_2024 (NOME) VALUES (?)"), {name});
+        }
+    }
+    QFile::remove(path);
+    QVERIFY(CryptDataFile(plain, path, QuorvanePassPhrase, true));
+}
+
+// Adds an employee to a database file, as a run of the program would have.
+void addEmployeeTo(const QString& database, const QString& name)
+{
+    Connection connection;
+    connection.params << QStringLiteral("Database=") + database;
+    connection.open();
+    connection.exec(QStringLiteral("INSERT INTO OFICIAIS_2024 (NOME) VALUES (?)"), {name});
+}
+
+// One bit flipped in the page-type byte of the middle page: the kind of damage a failing disk leaves. The cipher
+// is a plain XOR stream, so the same bit flips in the decrypted database.
+void flipBitInMiddlePage(const QString& dataFile)
+{
+    constexpr qint64 PageSize = 4096; // the builder's page size
+    QFile file(dataFile);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    const qint64 offset = file.size() / PageSize / 2 * PageSize;
+    QVERIFY(file.seek(offset));
+    char byte = 0;
+    QVERIFY(file.getChar(&byte));
+    QVERIFY(file.seek(offset));
+    QVERIFY(file.putChar(char(byte ^ 0x80)));
+}
+
+QStringList entries(const QString& folder, const QString& pattern)
+{
+    return QDir(folder).entryList({pattern}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+// Temporary copies an interrupted save leaves: qvo.dll followed by a dot and six letters or digits.
+QStringList temporaryDataFiles(const QString& folder)
+{
+    return entries(folder, QStringLiteral("qvo.dll.??????"));
+}
+
 } // namespace
 
 class TestStartup : public QObject
@@ -126,6 +182,7 @@ private slots:
     void cleanup()
     {
         Dialogs::setCurrent(nullptr);
+        FileSync::setFaultInjector({});
         m_folder.reset();
     }
 
@@ -354,7 +411,8 @@ private slots:
         QProcess program;
         startRealProgram(program);
         QVERIFY(waitForOutput(program, "quorvane.program: running"));
-        QCOMPARE(m_updateProxy->requestedPaths(), QStringList{"/wuQuorvane/Quorvane.INF"}); // the check at start
+        QCOMPARE(m_updateProxies.back()->requestedPaths(),
+                 QStringList{"/wuQuorvane/Quorvane.INF"}); // the check at start
         QCOMPARE(modeOf(m_folder->file(QStringLiteral("@"))), 0700u);
         ::kill(program.processId(), SIGTERM);
         QVERIFY(program.waitForFinished(20000));
@@ -525,6 +583,153 @@ private slots:
         QVERIFY(!QFile::exists(m_folder->file(QStringLiteral("@"))));
     }
 
+    // The real program over what crashes, restores and failing disks leave in the data folder. Each line waited
+    // for is followed by a SIGTERM; the program always ends by itself with nothing left behind.
+    void realProgramKeepsEveryCopy_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QStringList>("waits"); // log text to see before each SIGTERM
+        QTest::addColumn<QStringList>("employees"); // in the data file afterwards
+        QTest::addColumn<bool>("dataFileUnchanged");
+        QTest::addColumn<int>("generations");
+        QTest::addColumn<int>("damagedCopies");
+        const QString running = QStringLiteral("quorvane.program: running");
+        QTest::newRow("dates reversed") << "dates reversed" << QStringList{running} << QStringList{"Recuperado"}
+                                        << false << 1 << 0;
+        QTest::newRow("unsound leftover")
+            << "unsound leftover" << QStringList{LeftoverDamaged} << QStringList() << true << 0 << 1;
+        QTest::newRow("temporary leftover")
+            << "temporary leftover" << QStringList{running} << QStringList{"Temporário"} << false << 1 << 0;
+        QTest::newRow("older temporary leftover")
+            << "older temporary leftover" << QStringList{running} << QStringList() << true << 0 << 0;
+        QTest::newRow("damaged data file")
+            << "damaged data file" << QStringList{DataFileDamaged} << QStringList() << true << 0 << 0;
+        QTest::newRow("damaged data file with a generation")
+            << "damaged data file with a generation" << QStringList{DataFileDamaged} << QStringList() << true << 1 << 0;
+        QTest::newRow("0-byte data file")
+            << "0-byte data file" << QStringList{DataFileDamaged} << QStringList() << true << 0 << 0;
+        QTest::newRow("signal while a shutdown box is up")
+            << "signal while a shutdown box is up"
+            << QStringList{running, QStringLiteral("Não foi possível guardar as definições")}
+            << QStringList{"Recuperado"} << false << 1 << 0;
+    }
+
+    void realProgramKeepsEveryCopy()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QStringList, waits);
+        QFETCH(QStringList, employees);
+        QFETCH(bool, dataFileUnchanged);
+        QFETCH(int, generations);
+        QFETCH(int, damagedCopies);
+        completeFolder();
+        const QString dataFile = m_folder->file(QStringLiteral("qvo.dll"));
+        const QString temporary = m_folder->file(QStringLiteral("qvo.dll.Ab12Cd"));
+        if (setup == QLatin1String("dates reversed") || setup == QLatin1String("signal while a shutdown box is up")) {
+            m_folder->decryptWorkingDatabase();
+            addEmployeeTo(m_folder->workingDatabase(), QStringLiteral("Recuperado"));
+            backdate(m_folder->workingDatabase(), 86400);
+        }
+        if (setup == QLatin1String("signal while a shutdown box is up")) {
+            // A settings file that cannot be written: a folder holding a file in its place.
+            QFile::remove(m_folder->file(QStringLiteral("Quorvane.ini")));
+            QVERIFY(QDir().mkpath(m_folder->file(QStringLiteral("Quorvane.ini"))));
+            QFile inside(m_folder->file(QStringLiteral("Quorvane.ini/keep")));
+            QVERIFY(inside.open(QIODevice::WriteOnly));
+        }
+        if (setup == QLatin1String("unsound leftover")) {
+            QDir().mkpath(m_folder->file(QStringLiteral("@")));
+            QFile broken(m_folder->workingDatabase());
+            QVERIFY(broken.open(QIODevice::WriteOnly));
+            broken.write(QByteArray("SQLite format 3\0", 16) + QByteArray(8192, 'z'));
+        }
+        if (setup.contains(QLatin1String("temporary leftover"))) {
+            writeDataFile(temporary, {QStringLiteral("Temporário")});
+            backdate(setup.startsWith(QLatin1String("older")) ? temporary : dataFile, 600);
+        }
+        if (setup.startsWith(QLatin1String("damaged data file"))) {
+            flipBitInMiddlePage(dataFile);
+        }
+        if (setup == QLatin1String("damaged data file with a generation")) {
+            writeDataFile(m_folder->file(QStringLiteral("qvo.dll.1")), {QStringLiteral("Anterior")});
+        }
+        if (setup == QLatin1String("0-byte data file")) {
+            QFile empty(dataFile);
+            QVERIFY(empty.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        }
+        const QByteArray before = readAll(dataFile);
+
+        QProcess program;
+        startRealProgram(program);
+        for (const QString& wait : std::as_const(waits)) {
+            QVERIFY(waitForOutput(program, wait.toUtf8()));
+            ::kill(program.processId(), SIGTERM);
+        }
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+
+        QVERIFY(!QFile::exists(m_folder->file(QStringLiteral("@"))));
+        QCOMPARE(temporaryDataFiles(m_folder->path()), QStringList());
+        QCOMPARE(readAll(dataFile) == before, dataFileUnchanged);
+        if (!dataFileUnchanged) {
+            QCOMPARE(employeesIn(dataFile), employees);
+            QCOMPARE(readAll(m_folder->file(QStringLiteral("qvo.dll.1"))), before); // the superseded one
+        }
+        QCOMPARE(entries(m_folder->path(), QStringLiteral("qvo.dll.[1-5]")).size(), generations);
+        QCOMPARE(entries(m_folder->path(), QStringLiteral("qvo.mdb.damaged-*")).size(), damagedCopies);
+    }
+
+    // A second copy on the same data folder refuses to start and touches nothing; the first one still saves.
+    void secondCopyRefuses()
+    {
+        completeFolder();
+        const QString dataFile = m_folder->file(QStringLiteral("qvo.dll"));
+        const QByteArray before = readAll(dataFile);
+        QProcess first;
+        startRealProgram(first);
+        QVERIFY(waitForOutput(first, "quorvane.program: running"));
+        const QByteArray working = readAll(m_folder->workingDatabase());
+
+        QProcess second;
+        startRealProgram(second);
+        QVERIFY(waitForOutput(second, "Atenção: O programa Quorvane já está aberto"));
+        ::kill(second.processId(), SIGTERM);
+        QVERIFY(second.waitForFinished(20000));
+        QCOMPARE(second.exitCode(), 0);
+        QVERIFY(!second.readAllStandardError().contains("running"));
+        QCOMPARE(readAll(dataFile), before);
+        QCOMPARE(readAll(m_folder->workingDatabase()), working);
+
+        addEmployeeTo(m_folder->workingDatabase(), QStringLiteral("Primeiro"));
+        ::kill(first.processId(), SIGTERM);
+        QVERIFY(first.waitForFinished(20000));
+        QCOMPARE(first.exitCode(), 0);
+        QCOMPARE(employeesIn(dataFile), QStringList{"Primeiro"});
+        QVERIFY(!QFile::exists(m_folder->file(QStringLiteral("@"))));
+    }
+
+    // The lock of a killed program is taken over, and its work is recovered as after any crash.
+    void staleLockIsTakenOver()
+    {
+        completeFolder();
+        QProcess killed;
+        startRealProgram(killed);
+        QVERIFY(waitForOutput(killed, "quorvane.program: running"));
+        addEmployeeTo(m_folder->workingDatabase(), QStringLiteral("Recuperado"));
+        ::kill(killed.processId(), SIGKILL);
+        QVERIFY(killed.waitForFinished(20000));
+        QVERIFY(QFile::exists(m_folder->file(QStringLiteral("Quorvane.lock"))));
+
+        QProcess next;
+        startRealProgram(next);
+        QVERIFY(waitForOutput(next, "quorvane.program: running"));
+        ::kill(next.processId(), SIGTERM);
+        QVERIFY(next.waitForFinished(20000));
+        QCOMPARE(employeesIn(m_folder->file(QStringLiteral("qvo.dll"))), QStringList{"Recuperado"});
+        QVERIFY(!QFile::exists(m_folder->file(QStringLiteral("Quorvane.lock"))));
+    }
+
 private:
     void touchSettings()
     {
@@ -563,9 +768,9 @@ private:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         // The update check at start asks a proxy on this machine that has no control file: no message, and the
         // update server's name is never looked up.
-        m_updateProxy = std::make_unique<LoopbackHttpServer>();
+        m_updateProxies.push_back(std::make_unique<LoopbackHttpServer>());
         for (const char* name : {"http_proxy", "https_proxy"}) {
-            env.insert(QString::fromLatin1(name), m_updateProxy->url().toString());
+            env.insert(QString::fromLatin1(name), m_updateProxies.back()->url().toString());
         }
         env.remove(QStringLiteral("no_proxy"));
         env.remove(QStringLiteral("NO_PROXY"));
@@ -595,7 +800,7 @@ private:
 
     std::unique_ptr<ScriptedDialogs> m_dialogs;
     std::unique_ptr<TestFolder> m_folder;
-    std::unique_ptr<LoopbackHttpServer> m_updateProxy;
+    std::vector<std::unique_ptr<LoopbackHttpServer>> m_updateProxies; // one per program started
 };
 
 QTEST_MAIN(TestStartup)

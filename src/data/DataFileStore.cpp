@@ -259,6 +259,10 @@ QString DataFileStore::moveAsideDamaged(const QDateTime& when)
 
 bool DataFileStore::keepGeneration(QString* error)
 {
+    // Kept already (a recovery at start, a save that failed after keeping it): one copy is enough.
+    if (sameContent(dataFile(), generation(1))) {
+        return true;
+    }
     // Make room: each generation moves one place down, over the oldest.
     for (int number = GenerationCount - 1; number >= 1; --number) {
         if (QFileInfo::exists(generation(number))

@@ -37,7 +37,8 @@ public:
     // removes the temporary files. Needs the working folder.
     Recovery recoverLeftovers();
 
-    // The data file becomes generation 1; the others move one place down and the oldest is dropped.
+    // The data file becomes generation 1; the others move one place down and the oldest is dropped. Nothing
+    // happens when generation 1 already holds the same bytes.
     bool keepGeneration(QString* error = nullptr);
     // The newest generation that decrypts to a sound database, 0 when there is none.
     int newestSoundGeneration() const;
