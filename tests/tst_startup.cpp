@@ -17,7 +17,9 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace {
@@ -40,10 +42,11 @@ public:
                QWidget* = nullptr) override
     {
         shown.append({caption, text, icon});
-        return Button::None;
+        return answers.isEmpty() ? Button::None : answers.takeFirst();
     }
     int exec(QDialog&) override { return 0; } // the tips at start are closed at once
     QList<Shown> shown;
+    QList<Button> answers; // given in turn; then None
 };
 
 const QString DataFileMissing
@@ -581,6 +584,127 @@ private slots:
         }
         QCOMPARE(employeesIn(m_folder->file(QStringLiteral("qvo.dll"))), QStringList());
         QVERIFY(!QFile::exists(m_folder->file(QStringLiteral("@"))));
+    }
+
+    // A disk that fails at exit, as the flush or the removal sees it. A failed flush is a failed save: the old
+    // data file stays, the working folder stays, the user is told, and the next start picks the work up.
+    void failingDiskAtExit_data()
+    {
+        QTest::addColumn<QString>("faultAt");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("saved");
+        const QString notSaved = QStringLiteral("Não foi possível guardar os dados no ficheiro qvo.dll.");
+        QTest::newRow("flush of the new data file") << "temporary data file" << notSaved << false;
+        QTest::newRow("flush of the folder after the rename") << "data folder" << notSaved << false;
+        QTest::newRow("removal of the working database")
+            << "working database" << QStringLiteral("Não foi possível apagar a cópia decifrada da base de dados")
+            << true;
+    }
+
+    void failingDiskAtExit()
+    {
+        QFETCH(QString, faultAt);
+        QFETCH(QString, text);
+        QFETCH(bool, saved);
+        completeFolder();
+        const QString dataFile = m_folder->file(QStringLiteral("qvo.dll"));
+        const QByteArray original = readAll(dataFile);
+        const QString folder = QDir(m_folder->path()).absolutePath();
+        QStringList failed;
+        FileSync::setFaultInjector([&](const QString& path) {
+            const bool hit = faultAt == QLatin1String("data folder")
+                ? path == folder
+                : faultAt == QLatin1String("working database")
+                    ? path == m_folder->workingDatabase()
+                    : QFileInfo(path).fileName().size() == 14 && QFileInfo(path).fileName().startsWith("qvo.dll.");
+            if (hit) {
+                failed << path;
+            }
+            return hit ? EIO : 0;
+        });
+        runProgram([&](Program& program) {
+            failed.clear(); // only what happens at exit counts
+            addEmployee(*program.dataModule(), QStringLiteral("Ana"));
+            program.mainWindow()->close();
+        });
+        FileSync::setFaultInjector({});
+        QVERIFY(!failed.isEmpty());
+        QCOMPARE(m_dialogs->shown.size(), 1);
+        QCOMPARE(m_dialogs->shown[0].caption, QStringLiteral("Atenção"));
+        QVERIFY2(m_dialogs->shown[0].text.startsWith(text), qPrintable(m_dialogs->shown[0].text));
+        QVERIFY(m_dialogs->shown[0].text.contains(QString::fromLocal8Bit(std::strerror(EIO))));
+        QCOMPARE(temporaryDataFiles(m_folder->path()), QStringList());
+        if (saved) {
+            QCOMPARE(employeesIn(dataFile), QStringList{"Ana"});
+            QCOMPARE(readAll(m_folder->file(QStringLiteral("qvo.dll.1"))), original);
+            return;
+        }
+        QVERIFY(QFile::exists(m_folder->workingDatabase()));
+        if (faultAt == QLatin1String("temporary data file")) {
+            QCOMPARE(readAll(dataFile), original);
+        }
+
+        m_dialogs->shown.clear();
+        runProgram([&](Program& program) { program.mainWindow()->close(); });
+        QVERIFY(m_dialogs->shown.isEmpty());
+        QCOMPARE(employeesIn(dataFile), QStringList{"Ana"});
+        // The data file from before the failing run is still one of the generations.
+        QByteArrayList kept;
+        for (const QString& name : entries(m_folder->path(), QStringLiteral("qvo.dll.[1-5]"))) {
+            kept << readAll(m_folder->file(name));
+        }
+        QVERIFY(kept.contains(original));
+        QVERIFY(!QFile::exists(m_folder->file(QStringLiteral("@"))));
+    }
+
+    // A damaged data file with sound generations: the user chooses between the newest sound one and the damaged
+    // file; either way the damaged file is still there afterwards.
+    void damagedDataFileWithGenerations_data()
+    {
+        QTest::addColumn<Dialogs::Button>("answer");
+        QTest::addColumn<QStringList>("seen");
+        QTest::newRow("Sim: the newest sound generation") << Dialogs::Button::Sim << QStringList{"Segunda", "Nova"};
+        QTest::newRow("Não: the damaged file") << Dialogs::Button::Nao << QStringList{"Nova"};
+    }
+
+    void damagedDataFileWithGenerations()
+    {
+        QFETCH(Dialogs::Button, answer);
+        QFETCH(QStringList, seen);
+        completeFolder();
+        const QString dataFile = m_folder->file(QStringLiteral("qvo.dll"));
+        flipBitInMiddlePage(dataFile);
+        const QByteArray damaged = readAll(dataFile);
+        // Generation 1 is damaged too, generation 2 is the newest sound one.
+        {
+            QFile noise(m_folder->file(QStringLiteral("qvo.dll.1")));
+            QVERIFY(noise.open(QIODevice::WriteOnly));
+            noise.write(QByteArray(20000, 'n'));
+        }
+        writeDataFile(m_folder->file(QStringLiteral("qvo.dll.2")), {QStringLiteral("Segunda")});
+        writeDataFile(m_folder->file(QStringLiteral("qvo.dll.3")), {QStringLiteral("Terceira")});
+        const QByteArray second = readAll(m_folder->file(QStringLiteral("qvo.dll.2")));
+        m_dialogs->answers = {answer};
+        QStringList names;
+        runProgram([&](Program& program) {
+            TdlgDM1& dm = *program.dataModule();
+            addEmployee(dm, QStringLiteral("Nova"));
+            dm.tblFunc.first();
+            while (!dm.tblFunc.eof()) {
+                names << dm.tblFunc.text(QStringLiteral("NOME"));
+                dm.tblFunc.next();
+            }
+            program.mainWindow()->close();
+        });
+        QCOMPARE(m_dialogs->shown.size(), 1);
+        QCOMPARE(m_dialogs->shown[0].caption, QStringLiteral("Atenção"));
+        QVERIFY(m_dialogs->shown[0].text.startsWith(DataFileDamaged));
+        QVERIFY(m_dialogs->shown[0].text.contains(QStringLiteral("qvo.dll.2")));
+        QCOMPARE(names, seen);
+        QCOMPARE(employeesIn(dataFile), seen);
+        // The damaged file went to generation 1 before it was replaced; the sound one moved down with the rest.
+        QCOMPARE(readAll(m_folder->file(QStringLiteral("qvo.dll.1"))), damaged);
+        QCOMPARE(readAll(m_folder->file(QStringLiteral("qvo.dll.3"))), second);
     }
 
     // The real program over what crashes, restores and failing disks leave in the data folder. Each line waited
