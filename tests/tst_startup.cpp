@@ -612,11 +612,10 @@ private slots:
         const QString folder = QDir(m_folder->path()).absolutePath();
         QStringList failed;
         FileSync::setFaultInjector([&](const QString& path) {
-            const bool hit = faultAt == QLatin1String("data folder")
-                ? path == folder
+            const bool hit = faultAt == QLatin1String("data folder") ? path == folder
                 : faultAt == QLatin1String("working database")
-                    ? path == m_folder->workingDatabase()
-                    : QFileInfo(path).fileName().size() == 14 && QFileInfo(path).fileName().startsWith("qvo.dll.");
+                ? path == m_folder->workingDatabase()
+                : QFileInfo(path).fileName().size() == 14 && QFileInfo(path).fileName().startsWith("qvo.dll.");
             if (hit) {
                 failed << path;
             }
