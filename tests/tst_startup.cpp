@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QSettings>
 #include <QSqlQuery>
@@ -243,7 +244,46 @@ private slots:
         QCOMPARE(m_dialogs->shown[0].icon, Dialogs::Icon::Warning);
         QCOMPARE(QDir(m_folder->file(QStringLiteral("@"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
                  QStringList());
+        QVERIFY(!QFile::exists(m_folder->file(QStringLiteral("@"))));
         QCOMPARE(readAll(m_folder->file(QStringLiteral("qvo.dll"))), before);
+    }
+
+    // Starts refused once the checks have passed: one message, no working folder, nothing else touched. The lock
+    // comes before everything, even the settings-file warning.
+    void refusedStartTouchesNothing_data()
+    {
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("data file is a folder")
+            << "folder" << QStringLiteral("Não foi possível decifrar o ficheiro qvo.dll.");
+        QTest::newRow("another copy holds the lock")
+            << "lock" << QStringLiteral("O programa Quorvane já está aberto com os dados desta pasta.");
+    }
+
+    void refusedStartTouchesNothing()
+    {
+        QFETCH(QString, cause);
+        QFETCH(QString, text);
+        m_folder->addLibrary(QStringLiteral(KELVOD_PATH));
+        QLockFile otherCopy(m_folder->file(QStringLiteral("Quorvane.lock")));
+        if (cause == QLatin1String("folder")) {
+            touchSettings();
+            QVERIFY(QDir().mkpath(m_folder->file(QStringLiteral("qvo.dll"))));
+        } else {
+            m_folder->addDataFile();
+            QVERIFY(otherCopy.tryLock(0));
+        }
+        const QStringList before = QDir(m_folder->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const QByteArray dataBefore = readAll(m_folder->file(QStringLiteral("qvo.dll")));
+        bool ran = false;
+        runProgram([&](Program&) { ran = true; });
+        QVERIFY(!ran);
+        QCOMPARE(m_dialogs->shown.size(), 1);
+        QCOMPARE(m_dialogs->shown[0].caption, QStringLiteral("Atenção"));
+        QCOMPARE(m_dialogs->shown[0].icon, Dialogs::Icon::Warning);
+        QVERIFY2(m_dialogs->shown[0].text.startsWith(text), qPrintable(m_dialogs->shown[0].text));
+        QCOMPARE(QDir(m_folder->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        QCOMPARE(readAll(m_folder->file(QStringLiteral("qvo.dll"))), dataBefore);
     }
 
     void missingSettingsIsAnnounced()
@@ -501,6 +541,7 @@ private slots:
         QVERIFY(!program.readAllStandardError().contains("running"));
         QCOMPARE(QDir(m_folder->file(QStringLiteral("@"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
                  QStringList());
+        QVERIFY(!QFile::exists(m_folder->file(QStringLiteral("@"))));
     }
 
     // A crashed run's working database that is damaged is moved aside, not thrown away, and the user is told
