@@ -307,19 +307,21 @@ private slots:
     void damagedDataFile_data()
     {
         QTest::addColumn<QString>("otherPassPhrase"); // empty: bytes that were never a database
-        QTest::newRow("damaged") << QString();
-        QTest::newRow("other pass phrase") << QStringLiteral("Outra-frase#Ferias-Judiciais/Unidade:Org02ªº");
+        QTest::addColumn<int>("size"); // of those bytes
+        QTest::newRow("damaged") << QString() << 20000;
+        QTest::newRow("other pass phrase") << QStringLiteral("Outra-frase#Ferias-Judiciais/Unidade:Org02ªº") << 0;
     }
 
     void damagedDataFile()
     {
         QFETCH(QString, otherPassPhrase);
+        QFETCH(int, size);
         completeFolder();
         const QString dataFile = m_folder->file(QStringLiteral("qvo.dll"));
         if (otherPassPhrase.isEmpty()) {
             QFile damaged(dataFile);
             QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            QByteArray noise(20000, '\0');
+            QByteArray noise(size, '\0');
             for (int i = 0; i < noise.size(); ++i) {
                 noise[i] = char((i * 7919) % 251);
             }
@@ -341,6 +343,57 @@ private slots:
         QVERIFY(m_dialogs->shown[1].text.startsWith(QStringLiteral("Erro: ")));
         QCOMPARE(m_dialogs->shown[1].icon, Dialogs::Icon::Error);
         QCOMPARE(readAll(dataFile), before);
+        QVERIFY(!QFile::exists(m_folder->file(QStringLiteral("@"))));
+    }
+
+    // A data file that still opens but is damaged (a flipped bit, nothing at all): told at start, before anything
+    // could write the damage back, and without a sound generation the damaged original is kept as one when the
+    // session's data replace it.
+    void damagedDataFileIsKept_data()
+    {
+        QTest::addColumn<int>("size"); // -1: one bit flipped, else the size of a file of zeros
+        QTest::addColumn<bool>("edit");
+        QTest::newRow("bit flipped, edited") << -1 << true;
+        QTest::newRow("bit flipped, not edited") << -1 << false;
+        QTest::newRow("0 bytes") << 0 << false;
+        QTest::newRow("1 byte") << 1 << false;
+    }
+
+    void damagedDataFileIsKept()
+    {
+        QFETCH(int, size);
+        QFETCH(bool, edit);
+        completeFolder();
+        const QString dataFile = m_folder->file(QStringLiteral("qvo.dll"));
+        if (size >= 0) {
+            QFile file(dataFile);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QByteArray(size, '\0'));
+        } else {
+            flipBitInMiddlePage(dataFile);
+        }
+        const QByteArray damaged = readAll(dataFile);
+        runProgram([&](Program& program) {
+            if (edit) {
+                addEmployee(*program.dataModule(), QStringLiteral("Nova"));
+            }
+            program.mainWindow()->close();
+        });
+        QVERIFY(!m_dialogs->shown.isEmpty());
+        QCOMPARE(m_dialogs->shown[0].caption, QStringLiteral("Atenção"));
+        QCOMPARE(m_dialogs->shown[0].icon, Dialogs::Icon::Warning);
+        QVERIFY(m_dialogs->shown[0].text.startsWith(DataFileDamaged));
+        if (size >= 0) {
+            // Nothing in it can be read: no error about every table follows.
+            QCOMPARE(m_dialogs->shown.size(), 1);
+        }
+        if (edit) {
+            QCOMPARE(employeesIn(dataFile), QStringList{"Nova"});
+            QCOMPARE(readAll(m_folder->file(QStringLiteral("qvo.dll.1"))), damaged);
+        } else {
+            QCOMPARE(readAll(dataFile), damaged);
+            QVERIFY(!QFile::exists(m_folder->file(QStringLiteral("qvo.dll.1"))));
+        }
         QVERIFY(!QFile::exists(m_folder->file(QStringLiteral("@"))));
     }
 

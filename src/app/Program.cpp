@@ -299,33 +299,47 @@ bool Program::prepareWorkingDatabase()
     qCWarning(lcProgram).noquote() << "the data file is damaged:" << problem;
     const int generation = m_store.newestSoundGeneration();
     if (generation == 0) {
-        warn(DamagedText
-             + QStringLiteral("\r%1\r\rNão há nenhuma cópia anterior em bom estado. O programa vai continuar com o "
-                              "que for possível ler; o ficheiro danificado será guardado como cópia anterior "
-                              "(qvo.dll.1) antes de ser substituído.")
-                   .arg(problem));
+        const bool unreadable = dropTooShortDatabase();
+        warn(DamagedText + QStringLiteral("\r\rNão há nenhuma cópia anterior em bom estado. ")
+             + (unreadable ? QStringLiteral("O programa vai continuar sem dados; o ficheiro qvo.dll fica como está.")
+                           : QStringLiteral("O programa vai continuar com o que for possível ler; o ficheiro "
+                                            "danificado será guardado como cópia anterior (qvo.dll.1) antes de ser "
+                                            "substituído.")));
         return !m_terminated;
     }
     const QString copy = m_store.generation(generation);
     const auto answer = Dialogs::current().ask(
         Caption,
         DamagedText
-            + QStringLiteral("\r%1\r\rQuer continuar a partir da cópia anterior em bom estado mais recente, %2, "
-                             "guardada em %3?\rO ficheiro danificado será guardado como cópia anterior (qvo.dll.1).")
-                  .arg(problem, QFileInfo(copy).fileName(),
+            + QStringLiteral("\r\rQuer continuar a partir da cópia anterior em bom estado mais recente, %1, guardada "
+                             "em %2?\rO ficheiro danificado será guardado como cópia anterior (qvo.dll.1).")
+                  .arg(QFileInfo(copy).fileName(),
                        QLocale().toString(QFileInfo(copy).lastModified(), QLocale::ShortFormat)),
         Dialogs::Icon::Question, {Dialogs::Button::Sim, Dialogs::Button::Nao}, 0);
     if (m_terminated) {
         return false;
     }
-    if (answer == Dialogs::Button::Sim) {
-        if (!m_store.decrypt(copy, &error)) {
-            warn(QStringLiteral("Não foi possível decifrar o ficheiro %1.\r%2\r\rO programa vai encerrar.")
-                     .arg(QFileInfo(copy).fileName(), error));
-            return false;
-        }
-        qCInfo(lcProgram).noquote() << "continuing from" << QFileInfo(copy).fileName();
+    if (answer != Dialogs::Button::Sim) {
+        dropTooShortDatabase();
+        return true;
     }
+    if (!m_store.decrypt(copy, &error)) {
+        warn(QStringLiteral("Não foi possível decifrar o ficheiro %1.\r%2\r\rO programa vai encerrar.")
+                 .arg(QFileInfo(copy).fileName(), error));
+        return false;
+    }
+    qCInfo(lcProgram).noquote() << "continuing from" << QFileInfo(copy).fileName();
+    return true;
+}
+
+bool Program::dropTooShortDatabase()
+{
+    // Nothing in it can be read: the program goes on without a database, as with one that does not open, instead
+    // of failing on every table. The data file stays as it is.
+    if (QFileInfo(workingDatabase()).size() >= DataFileStore::SmallestDatabase) {
+        return false;
+    }
+    QFile::remove(workingDatabase());
     return true;
 }
 

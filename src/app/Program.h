@@ -65,6 +65,7 @@ private:
     void endRefusedStart();
     bool prepareWorkingFolder();
     bool prepareWorkingDatabase();
+    bool dropTooShortDatabase(); // true when it was too short to hold anything
     void createDataModule();
     void splashWait();
     void createMainWindow();

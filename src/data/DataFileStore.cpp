@@ -24,9 +24,6 @@ const QString WorkingDatabaseName = QStringLiteral("qvo.mdb");
 // SQLite's companions of a database file; they travel with it.
 const QStringList JournalSuffixes = {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
 
-// The smallest SQLite database is one page of at least 512 bytes.
-constexpr qint64 SmallestDatabase = 512;
-
 bool sameContent(const QString& first, const QString& second)
 {
     QFile a(first);

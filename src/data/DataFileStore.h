@@ -11,6 +11,8 @@ class DataFileStore
 {
 public:
     static constexpr int GenerationCount = 5;
+    // The smallest SQLite database is one page of at least 512 bytes.
+    static constexpr qint64 SmallestDatabase = 512;
 
     explicit DataFileStore(const QString& dataFolder);
 
