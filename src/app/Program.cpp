@@ -85,6 +85,10 @@ Program::Program(const QString& programFolder, Options options, QObject* parent)
 Program::~Program()
 {
     stop();
+    // Whoever answered before a signal hurried the program answers again.
+    if (m_attended) {
+        Dialogs::setCurrent(m_attended);
+    }
 }
 
 QString Program::workingFolder() const
@@ -160,9 +164,6 @@ int Program::run()
         qCWarning(lcProgram) << "start-up failed:" << e.what();
     }
     stop();
-    if (m_attended) {
-        Dialogs::setCurrent(m_attended);
-    }
     return 0;
 }
 
