@@ -115,6 +115,15 @@ private slots:
         QCOMPARE(found, (QStringList{folder.file("qvo.dll.Ab12Cd"), folder.file("qvo.dll.zz99ZZ")}));
         QCOMPARE(DurableFile::leftovers(folder.file(QStringLiteral("qvo.dll.1"))),
                  QStringList{folder.file("qvo.dll.1.Xy34Wv")});
+
+        // The names the writes really use are found the same way, and a cancelled write leaves nothing.
+        for (int i = 0; i < 20; ++i) {
+            DurableFile writing(folder.file(QStringLiteral("qvo.mdb")));
+            QVERIFY(writing.open());
+            QCOMPARE(DurableFile::leftovers(folder.file(QStringLiteral("qvo.mdb"))),
+                     QStringList{writing.temporaryPath()});
+        }
+        QCOMPARE(DurableFile::leftovers(folder.file(QStringLiteral("qvo.mdb"))), QStringList());
     }
 
     // What counts as a sound database.
