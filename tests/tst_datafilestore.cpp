@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 #include <cerrno>
 
@@ -86,6 +87,10 @@ private slots:
             return hit ? EIO : 0;
         });
 
+        if (!failingFlush.isEmpty()) {
+            // Logged, and saving goes on.
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not kept as a generation")));
+        }
         QString error;
         QVERIFY2(store.save(&error), qPrintable(error));
         QCOMPARE(failed.isEmpty(), failingFlush.isEmpty());
