@@ -1,8 +1,5 @@
 #include "Program.h"
 
-#include "Connection.h"
-#include "CryptDataFile.h"
-#include "DataError.h"
 #include "Dialogs.h"
 #include "Entitlement.h"
 #include "Fonts.h"
@@ -23,7 +20,6 @@
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTimer>
 
 Q_LOGGING_CATEGORY(lcProgram, "quorvane.program", QtInfoMsg)
