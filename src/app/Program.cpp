@@ -1,8 +1,5 @@
 #include "Program.h"
 
-#include "Connection.h"
-#include "CryptDataFile.h"
-#include "DataError.h"
 #include "Dialogs.h"
 #include "Entitlement.h"
 #include "Fonts.h"
@@ -20,8 +17,9 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QLoggingCategory>
-#include <QSqlQuery>
+#include <QPushButton>
 #include <QTimer>
 
 Q_LOGGING_CATEGORY(lcProgram, "quorvane.program", QtInfoMsg)
@@ -30,7 +28,6 @@ namespace {
 
 const QString Caption = QStringLiteral("Atenção");
 const QString SettingsFileName = QStringLiteral("Quorvane.ini");
-const QString DataFileName = QStringLiteral("qvo.dll");
 
 const QString SettingsMissingText
     = QStringLiteral("O ficheiro Quorvane.ini não foi encontrado no computador.\rSerão usadas as definições por "
@@ -40,9 +37,35 @@ const QString DataFileMissingText
     = QStringLiteral("Não foi encontrado o ficheiro qvo.dll no computador.\r\rO programa vai encerrar.");
 const QString LibraryMissingText
     = QStringLiteral("Não foi encontrado o ficheiro Kelvod.dll no computador.\r\rO programa vai encerrar.");
+const QString AlreadyRunningText
+    = QStringLiteral("O programa Quorvane já está aberto com os dados desta pasta.\rUse a janela que já está aberta."
+                     "\r\rO programa vai encerrar.");
+const QString DamagedText = QStringLiteral("O ficheiro de dados qvo.dll está danificado.");
 
-// SQLite's companions of a database file; a stale one must never be applied to a freshly decrypted file.
-const QStringList JournalSuffixes = {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
+QString native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// Once a signal has come during shutdown nobody is there to answer: what would have been shown goes to the log
+// and every question gets its default answer.
+class UnattendedDialogs : public Dialogs
+{
+public:
+    void message(const QString& caption, const QString& text, Icon) override
+    {
+        qCInfo(lcProgram).noquote() << "not shown, the program is ending:"
+                                    << caption + QStringLiteral(": ")
+                + QString(text).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    }
+    Button ask(const QString& caption, const QString& text, Icon icon, const QList<Button>& buttons, int defaultIndex,
+               QWidget* = nullptr) override
+    {
+        message(caption, text, icon);
+        return defaultIndex >= 0 && defaultIndex < buttons.size() ? buttons[defaultIndex] : Button::None;
+    }
+    int exec(QDialog&) override { return QDialog::Rejected; }
+};
 
 } // namespace
 
@@ -50,17 +73,23 @@ Program::Program(const QString& programFolder, Options options, QObject* parent)
     : QObject(parent)
     , m_folder(programFolder.endsWith(QLatin1Char('/')) ? programFolder : programFolder + QLatin1Char('/'))
     , m_options(options)
+    , m_store(m_folder)
+    , m_lock(m_folder)
 {
 }
 
 Program::~Program()
 {
     stop();
+    // Whoever answered before a signal hurried the program answers again.
+    if (m_attended) {
+        Dialogs::setCurrent(m_attended);
+    }
 }
 
 QString Program::workingFolder() const
 {
-    return m_folder + QLatin1Char('@');
+    return m_store.workingFolder();
 }
 
 QString Program::workingDatabase() const
@@ -70,7 +99,7 @@ QString Program::workingDatabase() const
 
 QString Program::dataFile() const
 {
-    return m_folder + DataFileName;
+    return m_store.dataFile();
 }
 
 QString Program::programFolder() const
@@ -90,16 +119,14 @@ void Program::warn(const QString& text)
 int Program::run()
 {
     TerminationSignals signalWatcher;
-    connect(&signalWatcher, &TerminationSignals::received, this, [this](int signalNumber) {
-        qCInfo(lcProgram) << "signal" << signalNumber << "received: shutting down";
-        terminate();
-    });
+    connect(&signalWatcher, &TerminationSignals::received, this, &Program::onSignal);
 
     ProgramFolder = programFolder();
     QCoreApplication::setApplicationName(QStringLiteral("Quorvane"));
     InstallFontSubstitutes();
 
-    if (!prepareWorkingFolder()) {
+    // First of all: a second copy must not touch the data file or the working folder of the first.
+    if (!takeLock()) {
         return 0;
     }
     if (!QFileInfo::exists(m_folder + SettingsFileName)) {
@@ -117,7 +144,11 @@ int Program::run()
         warn(LibraryMissingText);
         return 0;
     }
+    if (m_terminated || !prepareWorkingFolder()) {
+        return 0;
+    }
     if (m_terminated || !prepareWorkingDatabase()) {
+        endRefusedStart();
         return 0;
     }
 
@@ -141,13 +172,88 @@ int Program::run()
     return 0;
 }
 
+bool Program::takeLock()
+{
+    switch (m_lock.take()) {
+    case InstanceLock::Result::Taken:
+        return true;
+    case InstanceLock::Result::HeldByAnother:
+        warn(AlreadyRunningText);
+        return false;
+    case InstanceLock::Result::Unavailable:
+        // A folder that does not allow writing: the working folder's own message says so next.
+        qCWarning(lcProgram).noquote() << "cannot create the lock file" << native(m_lock.fileName());
+        return true;
+    }
+    return true;
+}
+
+void Program::onSignal(int signalNumber)
+{
+    qCInfo(lcProgram) << "signal" << signalNumber << "received";
+    if (!m_terminated && !m_stopped) {
+        qCInfo(lcProgram) << "shutting down";
+        terminate();
+        return;
+    }
+    hurry();
+}
+
+void Program::hurry()
+{
+    if (!m_hurried) {
+        m_hurried = true;
+        m_attended = &Dialogs::current();
+        m_unattended = std::make_unique<UnattendedDialogs>();
+        Dialogs::setCurrent(m_unattended.get());
+        qCInfo(lcProgram) << "ending without waiting for any answer";
+    }
+    closeBoxes(true);
+}
+
+void Program::closeBoxes(bool withDefaultAnswer)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!widget->isVisible() || !widget->isModal()) {
+            continue;
+        }
+        auto* dialog = qobject_cast<QDialog*>(widget);
+        if (!dialog) {
+            widget->close();
+            continue;
+        }
+        QPushButton* answer = nullptr;
+        if (withDefaultAnswer) {
+            for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+                if (button->isDefault() && button->isVisible()) {
+                    answer = button;
+                }
+            }
+        }
+        if (answer) {
+            answer->click();
+        } else {
+            dialog->reject();
+        }
+    }
+}
+
+void Program::endRefusedStart()
+{
+    // Only a database this run decrypted goes; a recovered one is the last run's work and waits for the next.
+    if (m_decryptedHere) {
+        m_store.removeWorkingFolder();
+    }
+    m_store.removeEmptyWorkingFolder();
+}
+
 bool Program::prepareWorkingFolder()
 {
     const QString folder = workingFolder();
     if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {
         warn(QStringLiteral("Não foi possível criar a pasta de trabalho %1.\rVerifique se a pasta do programa "
                             "permite escrita.\r\rO programa vai encerrar.")
-                 .arg(QDir::toNativeSeparators(folder)));
+                 .arg(native(folder)));
         return false;
     }
     // Only the user may read the decrypted database.
@@ -157,40 +263,89 @@ bool Program::prepareWorkingFolder()
 
 bool Program::canRecoverWorkingDatabase() const
 {
-    const QFileInfo working(workingDatabase());
-    const QFileInfo data(dataFile());
-    if (!working.isFile() || working.size() == 0 || working.lastModified() <= data.lastModified()) {
-        return false;
-    }
-    try {
-        Connection probe;
-        probe.params << QStringLiteral("Database=") + working.filePath();
-        probe.open();
-        QSqlQuery check = probe.exec(QStringLiteral("PRAGMA quick_check"));
-        const bool sound = check.next() && check.value(0).toString() == QLatin1String("ok");
-        check.finish();
-        probe.close();
-        return sound;
-    } catch (const EDatabaseError&) {
-        return false;
-    }
+    return DataFileStore::isSound(workingDatabase());
 }
 
 bool Program::prepareWorkingDatabase()
 {
-    if (canRecoverWorkingDatabase()) {
-        qCInfo(lcProgram) << "keeping the working database of a run that did not shut down";
+    const DataFileStore::Recovery recovery = m_store.recoverLeftovers();
+    if (recovery.damagedNotMoved) {
+        warn(QStringLiteral("A base de dados de trabalho %1, deixada pela última sessão, está danificada e não foi "
+                            "possível pô-la de parte.\rGuarde uma cópia desse ficheiro e apague-o.\r\rO programa vai "
+                            "encerrar.")
+                 .arg(native(workingDatabase())));
+        return false;
+    }
+    if (!recovery.damagedCopy.isEmpty()) {
+        warn(QStringLiteral("Não foi possível recuperar o trabalho da última sessão, que não terminou "
+                            "normalmente: a base de dados de trabalho está danificada.\rFoi guardada uma cópia em "
+                            "%1.\r\rO programa vai continuar com os dados do ficheiro qvo.dll.")
+                 .arg(native(recovery.damagedCopy)));
+        if (m_terminated) {
+            return false;
+        }
+    }
+    if (recovery.workingDatabaseKept) {
         return true;
     }
-    for (const QString& suffix : JournalSuffixes) {
-        QFile::remove(workingDatabase() + suffix);
-    }
+
     QString error;
-    if (!CryptDataFile(dataFile(), workingDatabase(), QuorvanePassPhrase, false, &error)) {
+    if (!m_store.decrypt(dataFile(), &error)) {
         warn(
             QStringLiteral("Não foi possível decifrar o ficheiro qvo.dll.\r%1\r\rO programa vai encerrar.").arg(error));
         return false;
     }
+    m_decryptedHere = true;
+
+    // Damage is told before anything could write it back into the data file.
+    QString problem;
+    if (DataFileStore::isSound(workingDatabase(), &problem)) {
+        return true;
+    }
+    qCWarning(lcProgram).noquote() << "the data file is damaged:" << problem;
+    const int generation = m_store.newestSoundGeneration();
+    if (generation == 0) {
+        const bool unreadable = dropTooShortDatabase();
+        warn(DamagedText + QStringLiteral("\r\rNão há nenhuma cópia anterior em bom estado. ")
+             + (unreadable ? QStringLiteral("O programa vai continuar sem dados; o ficheiro qvo.dll fica como está.")
+                           : QStringLiteral("O programa vai continuar com o que for possível ler; o ficheiro "
+                                            "danificado será guardado como cópia anterior (qvo.dll.1) antes de ser "
+                                            "substituído.")));
+        return !m_terminated;
+    }
+    const QString copy = m_store.generation(generation);
+    const auto answer = Dialogs::current().ask(
+        Caption,
+        DamagedText
+            + QStringLiteral("\r\rQuer continuar a partir da cópia anterior em bom estado mais recente, %1, guardada "
+                             "em %2?\rO ficheiro danificado será guardado como cópia anterior (qvo.dll.1).")
+                  .arg(QFileInfo(copy).fileName(),
+                       QLocale().toString(QFileInfo(copy).lastModified(), QLocale::ShortFormat)),
+        Dialogs::Icon::Question, {Dialogs::Button::Sim, Dialogs::Button::Nao}, 0);
+    if (m_terminated) {
+        return false;
+    }
+    if (answer != Dialogs::Button::Sim) {
+        dropTooShortDatabase();
+        return true;
+    }
+    if (!m_store.decrypt(copy, &error)) {
+        warn(QStringLiteral("Não foi possível decifrar o ficheiro %1.\r%2\r\rO programa vai encerrar.")
+                 .arg(QFileInfo(copy).fileName(), error));
+        return false;
+    }
+    qCInfo(lcProgram).noquote() << "continuing from" << QFileInfo(copy).fileName();
+    return true;
+}
+
+bool Program::dropTooShortDatabase()
+{
+    // Nothing in it can be read: the program goes on without a database, as with one that does not open, instead
+    // of failing on every table. The data file stays as it is.
+    if (QFileInfo(workingDatabase()).size() >= DataFileStore::SmallestDatabase) {
+        return false;
+    }
+    QFile::remove(workingDatabase());
     return true;
 }
 
@@ -239,15 +394,7 @@ void Program::terminate()
         m_dataModule->cancelPendingEdits();
     }
     // A message box waiting for an answer is closed; the steps after it see that the program is ending.
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->isVisible() && widget->isModal()) {
-            if (auto* dialog = qobject_cast<QDialog*>(widget)) {
-                dialog->reject();
-            } else {
-                widget->close();
-            }
-        }
-    }
+    closeBoxes(false);
     QCoreApplication::exit(0);
 }
 
@@ -275,12 +422,17 @@ void Program::shutdownDataStore()
     // stays exactly as it is.
     if (m_databaseOpened) {
         QString error;
-        if (!CryptDataFile(workingDatabase(), dataFile(), QuorvanePassPhrase, true, &error)) {
+        if (!m_store.save(&error)) {
             warn(QStringLiteral("Não foi possível guardar os dados no ficheiro qvo.dll.\r%1\r\rOs dados desta sessão "
                                 "ficam na pasta de trabalho %2 e serão recuperados quando voltar a abrir o programa.")
-                     .arg(error, QDir::toNativeSeparators(workingFolder())));
+                     .arg(error, native(workingFolder())));
             return;
         }
     }
-    QDir(workingFolder()).removeRecursively();
+    QString error;
+    if (!m_store.removeWorkingFolder(&error)) {
+        warn(QStringLiteral("Não foi possível apagar a cópia decifrada da base de dados, %1.\r%2\r\rEssa cópia "
+                            "contém os dados sem cifra: apague-a assim que possível.")
+                 .arg(native(workingDatabase()), error));
+    }
 }

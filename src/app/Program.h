@@ -1,15 +1,22 @@
 #pragma once
 
+#include "DataFileStore.h"
+#include "InstanceLock.h"
 #include "udlgMain.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
+#include <memory>
+
+class Dialogs;
 class TdlgDM1;
 
-// The program's start and end: the working folder, the checks, the decrypted working database, the data
-// module, the main window and the event loop, then writing the data file back and removing the working folder.
+// The program's start and end: the lock on the data folder, the checks, the working folder, crash recovery, the
+// decrypted and checked working database, the data module, the main window and the event loop, then writing the
+// data file back (keeping the old one as a generation) and removing the working folder. The folder given is the
+// data folder.
 class Program : public QObject
 {
     Q_OBJECT
@@ -45,7 +52,7 @@ public:
     QString workingDatabase() const;
     QString dataFile() const;
 
-    // A working database left by a run that did not shut down, newer than the data file and sound: kept.
+    // A working database left by a run that did not shut down and sound: kept, whatever the file dates say.
     bool canRecoverWorkingDatabase() const;
 
 signals:
@@ -53,8 +60,14 @@ signals:
     void running();
 
 private:
+    bool takeLock();
+    void onSignal(int signalNumber);
+    void hurry();
+    void closeBoxes(bool withDefaultAnswer);
+    void endRefusedStart();
     bool prepareWorkingFolder();
     bool prepareWorkingDatabase();
+    bool dropTooShortDatabase(); // true when it was too short to hold anything
     void createDataModule();
     void splashWait();
     void createMainWindow();
@@ -65,6 +78,12 @@ private:
 
     QString m_folder;
     Options m_options;
+    DataFileStore m_store;
+    InstanceLock m_lock;
+    bool m_decryptedHere = false; // the working database was decrypted by this run, not recovered
+    bool m_hurried = false; // a signal came during shutdown: no box waits for an answer any more
+    std::unique_ptr<Dialogs> m_unattended;
+    Dialogs* m_attended = nullptr;
     bool m_terminated = false;
     bool m_stopped = false;
     bool m_databaseOpened = false;

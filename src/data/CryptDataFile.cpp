@@ -1,9 +1,10 @@
 #include "CryptDataFile.h"
 
+#include "DurableFile.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <utility>
 
 const QString QuorvanePassPhrase = QStringLiteral("Quorvane#Ferias-Judiciais/Unidade:Organica01ªº");
@@ -71,14 +72,16 @@ void Rc4::apply(char* data, qsizetype length)
     m_j = j;
 }
 
-bool CryptDataFile(const QString& sourcePath, const QString& destinationPath, const QString& passPhrase, bool encrypt,
+bool CryptDataFile(const QString& sourcePath, DurableFile& destination, const QString& passPhrase, bool encrypt,
                    QString* error)
 {
     const QString what = encrypt ? QStringLiteral("cifrar") : QStringLiteral("decifrar");
+    const QString destinationPath = destination.finalPath();
     auto fail = [&](const QString& message) {
         if (error) {
             *error = message;
         }
+        destination.cancel();
         return false;
     };
 
@@ -87,13 +90,9 @@ bool CryptDataFile(const QString& sourcePath, const QString& destinationPath, co
         return fail(QStringLiteral("Não é possível abrir %1 para o %2: %3")
                         .arg(nativePath(sourcePath), what, source.errorString()));
     }
-
-    // QSaveFile writes beside the destination and renames over it only on commit, so a failure below leaves any
-    // earlier destination as it was.
-    QSaveFile destination(destinationPath);
-    if (!destination.open(QIODevice::WriteOnly)) {
-        return fail(QStringLiteral("Não é possível criar %1 ao %2 %3: %4")
-                        .arg(nativePath(destinationPath), what, nativePath(sourcePath), destination.errorString()));
+    QString openError;
+    if (!destination.open(&openError)) {
+        return fail(QStringLiteral("%1 ao %2 %3").arg(openError, what, nativePath(sourcePath)));
     }
 
     Rc4 rc4(DeriveDataFileKey(passPhrase));
@@ -101,25 +100,39 @@ bool CryptDataFile(const QString& sourcePath, const QString& destinationPath, co
     for (;;) {
         const qint64 read = source.read(block, BlockBytes);
         if (read < 0) {
-            destination.cancelWriting();
             return fail(QStringLiteral("Não é possível ler %1: %2").arg(nativePath(sourcePath), source.errorString()));
         }
         if (read == 0) {
             break;
         }
         rc4.apply(block, read);
-        if (destination.write(block, read) != read) {
-            const QString reason = destination.errorString();
-            destination.cancelWriting();
-            return fail(QStringLiteral("Não é possível escrever %1: %2").arg(nativePath(destinationPath), reason));
+        if (destination.device().write(block, read) != read) {
+            return fail(QStringLiteral("Não é possível escrever %1: %2")
+                            .arg(nativePath(destinationPath), destination.device().errorString()));
         }
     }
     source.close();
 
-    // commit() flushes, syncs the temporary file to disk (fdatasync on Linux) and only then renames it.
-    if (!destination.commit()) {
-        return fail(QStringLiteral("Não é possível guardar %1: %2")
-                        .arg(nativePath(destinationPath), destination.errorString()));
+    QString flushError;
+    if (!destination.flush(&flushError)) {
+        return fail(QStringLiteral("Não é possível guardar %1: %2").arg(nativePath(destinationPath), flushError));
+    }
+    return true;
+}
+
+bool CryptDataFile(const QString& sourcePath, const QString& destinationPath, const QString& passPhrase, bool encrypt,
+                   QString* error)
+{
+    DurableFile destination(destinationPath);
+    if (!CryptDataFile(sourcePath, destination, passPhrase, encrypt, error)) {
+        return false;
+    }
+    QString commitError;
+    if (!destination.commit(&commitError)) {
+        if (error) {
+            *error = QStringLiteral("Não é possível guardar %1: %2").arg(nativePath(destinationPath), commitError);
+        }
+        return false;
     }
     return true;
 }

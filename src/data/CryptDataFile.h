@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+class DurableFile;
+
 // The pass phrase the data file is encrypted with (46 characters; only the first 23 enter the key).
 extern const QString QuorvanePassPhrase;
 
@@ -26,6 +28,11 @@ private:
 // Encrypts or decrypts (the same XOR) the source file into the destination with one keystream over the whole
 // file, through one 512-byte buffer. The destination is written to a temporary file beside it, flushed to disk
 // and then renamed over it, so a failure leaves any earlier destination untouched. Returns false with a message
-// in *error when a file cannot be read or written.
+// in *error when a file cannot be read, written or flushed.
 bool CryptDataFile(const QString& sourcePath, const QString& destinationPath, const QString& passPhrase, bool encrypt,
+                   QString* error = nullptr);
+
+// The same into a destination the caller commits: written and flushed, not yet in place. On failure the
+// destination is cancelled.
+bool CryptDataFile(const QString& sourcePath, DurableFile& destination, const QString& passPhrase, bool encrypt,
                    QString* error = nullptr);

@@ -2,12 +2,15 @@
 
 #include "Dialogs.h"
 #include "ExplorerBar.h"
+#include "FileSync.h"
 #include "TipOfDay.h"
 #include "udlgMain.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QTemporaryFile>
 
 namespace {
 
@@ -56,21 +59,31 @@ void TPropertyStore::load()
 
 void TPropertyStore::save()
 {
-    {
-        // A file QSettings cannot parse would not be rewritten: it gives way to a fresh one.
-        QSettings existing(m_fileName, QSettings::IniFormat);
-        if (existing.status() != QSettings::NoError) {
-            QFile::remove(m_fileName);
+    // Written into a fresh file beside the settings file and renamed over it: whatever was in its place (a file
+    // QSettings cannot parse, an empty folder) gives way, and the status checked is that of this write alone.
+    const bool saved = [this] {
+        QTemporaryFile fresh(m_fileName + QStringLiteral(".XXXXXX"));
+        if (!fresh.open()) {
+            return false;
         }
-    }
-    QSettings settings(m_fileName, QSettings::IniFormat);
-    settings.clear();
-    settings.setValue(LeftKey, m_window.x());
-    settings.setValue(TopKey, m_window.y());
-    settings.setValue(TipOptionsKey, m_window.JvTipOfDay->options().toInt());
-    settings.setValue(ThemeKey, m_window.LMDExplorerBar1->themeController());
-    settings.sync();
-    if (settings.status() != QSettings::NoError) {
+        fresh.close();
+        {
+            QSettings settings(fresh.fileName(), QSettings::IniFormat);
+            settings.setValue(LeftKey, m_window.x());
+            settings.setValue(TopKey, m_window.y());
+            settings.setValue(TipOptionsKey, m_window.JvTipOfDay->options().toInt());
+            settings.setValue(ThemeKey, m_window.LMDExplorerBar1->themeController());
+            settings.sync();
+            if (settings.status() != QSettings::NoError) {
+                return false;
+            }
+        }
+        if (QFileInfo(m_fileName).isDir()) {
+            QDir().rmdir(m_fileName); // only an empty one
+        }
+        return FileSync::replaceFile(fresh.fileName(), m_fileName);
+    }();
+    if (!saved) {
         Dialogs::current().error(QStringLiteral("Não foi possível guardar as definições em %1.").arg(m_fileName));
     }
 }
