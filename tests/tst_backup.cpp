@@ -2,7 +2,7 @@
 #include "Connection.h"
 #include "CryptDataFile.h"
 #include "DataBackup.h"
-#include "DataFileGenerations.h"
+#include "DataFileStore.h"
 #include "ExplorerBar.h"
 #include "MainWindowFixture.h"
 #include "MapPage.h"
@@ -169,20 +169,20 @@ private slots:
         const QString working = SampleDatabase(folder.path());
         for (int n : present) {
             QVERIFY(
-                WriteAll(DataFileGenerationPath(folder.path(), n), QByteArray("generation ") + QByteArray::number(n)));
+                WriteAll(DataFileStore(folder.path()).generation(n), QByteArray("generation ") + QByteArray::number(n)));
         }
         QString error;
-        QVERIFY2(KeepDataFileGeneration(folder.path(), working, &error), qPrintable(error));
+        QVERIFY2(DataFileStore(folder.path()).keepAsGeneration(working, &error), qPrintable(error));
 
         // The newest is the working database, encrypted like the data file.
         const QString decrypted = folder.filePath(QStringLiteral("check.mdb"));
-        QVERIFY(CryptDataFile(DataFileGenerationPath(folder.path(), 1), decrypted, QuorvanePassPhrase, false));
+        QVERIFY(CryptDataFile(DataFileStore(folder.path()).generation(1), decrypted, QuorvanePassPhrase, false));
         QCOMPARE(ReadAll(decrypted), ReadAll(working));
-        QVERIFY(ReadAll(DataFileGenerationPath(folder.path(), 1)) != ReadAll(working));
+        QVERIFY(ReadAll(DataFileStore(folder.path()).generation(1)) != ReadAll(working));
         QFile::remove(decrypted);
         // Every older one moved one place on; the fifth fell off.
-        for (int n = 2; n <= DataFileGenerationCount; ++n) {
-            const QString path = DataFileGenerationPath(folder.path(), n);
+        for (int n = 2; n <= DataFileStore::GenerationCount; ++n) {
+            const QString path = DataFileStore(folder.path()).generation(n);
             if (present.contains(n - 1)) {
                 QCOMPARE(ReadAll(path), QByteArray("generation ") + QByteArray::number(n - 1));
             } else {
@@ -212,21 +212,21 @@ private slots:
         const QString working = SampleDatabase(folder.path());
         const QString dataFolder
             = failure == QLatin1String("no folder") ? folder.filePath(QStringLiteral("nowhere")) : folder.path();
-        for (int n = 1; n <= 2; ++n) {
-            QVERIFY(WriteAll(DataFileGenerationPath(folder.path(), n), QByteArray::number(n)));
+        for (int n = 1; n < DataFileStore::GenerationCount; ++n) {
+            QVERIFY(WriteAll(DataFileStore(folder.path()).generation(n), QByteArray::number(n)));
         }
         if (failure == QLatin1String("oldest stuck")) {
             // A folder in the oldest one's place, with something in it, cannot be removed.
-            QVERIFY(QDir().mkpath(DataFileGenerationPath(folder.path(), 5) + QStringLiteral("/inside")));
+            QVERIFY(QDir().mkpath(DataFileStore(folder.path()).generation(5) + QStringLiteral("/inside")));
         }
         const QStringList before = Listing(folder.path());
         QString error;
-        QVERIFY(!KeepDataFileGeneration(
-            dataFolder, failure == QLatin1String("unreadable") ? working + QStringLiteral(".gone") : working, &error));
+        QVERIFY(!DataFileStore(dataFolder).keepAsGeneration(
+            failure == QLatin1String("unreadable") ? working + QStringLiteral(".gone") : working, &error));
         QVERIFY(!error.isEmpty());
         QCOMPARE(Listing(folder.path()), before);
-        QCOMPARE(ReadAll(DataFileGenerationPath(folder.path(), 1)), QByteArray("1"));
-        QCOMPARE(ReadAll(DataFileGenerationPath(folder.path(), 2)), QByteArray("2"));
+        QCOMPARE(ReadAll(DataFileStore(folder.path()).generation(1)), QByteArray("1"));
+        QCOMPARE(ReadAll(DataFileStore(folder.path()).generation(2)), QByteArray("2"));
     }
 
     // A backup taken, the database changed, the backup put back: the change is gone, the rest is intact.
@@ -451,6 +451,10 @@ private slots:
         SampleMarks{m_dm->FDConnection}.addEmployee(QStringLiteral("Bruno Sá"));
         clickNav(1, 0);
         QCOMPARE(m_dm->tblFunc.recordCount(), 1);
+        // Four generations, and a folder in the oldest one's place that cannot be replaced: no room for another.
+        for (int n = 1; n < DataFileStore::GenerationCount; ++n) {
+            QVERIFY(WriteAll(m_folder->file(QStringLiteral("qvo.dll.%1").arg(n)), QByteArray::number(n)));
+        }
         QVERIFY(QDir().mkpath(m_folder->file(QStringLiteral("qvo.dll.5/inside"))));
         const QByteArray before = Sha1(m_folder->workingDatabase());
         chooseFile(backup);
@@ -461,7 +465,9 @@ private slots:
                  qPrintable(m_dialogs->asked[1].text));
         QCOMPARE(m_dialogs->asked[1].icon, Dialogs::Icon::Warning);
         QCOMPARE(Sha1(m_folder->workingDatabase()), before);
-        QVERIFY(!QFile::exists(m_folder->file(QStringLiteral("qvo.dll.1"))));
+        for (int n = 1; n < DataFileStore::GenerationCount; ++n) {
+            QCOMPARE(ReadAll(m_folder->file(QStringLiteral("qvo.dll.%1").arg(n))), QByteArray::number(n));
+        }
         // The program goes on with its database: connected, the register open as it was.
         QVERIFY(m_dm->connected());
         QVERIFY(m_dm->tblFunc.isOpen());

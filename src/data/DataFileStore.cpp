@@ -260,14 +260,33 @@ bool DataFileStore::keepGeneration(QString* error)
     if (sameContent(dataFile(), generation(1))) {
         return true;
     }
-    // Make room: each generation moves one place down, over the oldest.
+    return makeRoomForGeneration(error) && copyDurably(dataFile(), generation(1), error);
+}
+
+bool DataFileStore::keepAsGeneration(const QString& database, QString* error)
+{
+    // The new generation is complete on disk before any older one moves.
+    DurableFile encrypted(generation(1));
+    if (!CryptDataFile(database, encrypted, QuorvanePassPhrase, true, error)) {
+        return false;
+    }
+    if (sameContent(encrypted.temporaryPath(), generation(1))) {
+        encrypted.cancel();
+        return true;
+    }
+    return makeRoomForGeneration(error) && encrypted.commit(error);
+}
+
+bool DataFileStore::makeRoomForGeneration(QString* error)
+{
+    // Each generation moves one place down, over the oldest.
     for (int number = GenerationCount - 1; number >= 1; --number) {
         if (QFileInfo::exists(generation(number))
             && !FileSync::replaceFile(generation(number), generation(number + 1), error)) {
             return false;
         }
     }
-    return copyDurably(dataFile(), generation(1), error);
+    return true;
 }
 
 int DataFileStore::newestSoundGeneration() const

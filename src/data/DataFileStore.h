@@ -42,6 +42,10 @@ public:
     // The data file becomes generation 1; the others move one place down and the oldest is dropped. Nothing
     // happens when generation 1 already holds the same bytes.
     bool keepGeneration(QString* error = nullptr);
+    // Keeps a database, encrypted like the data file, as generation 1 in the same way: the state of this run
+    // before something replaces it. The database must not be written meanwhile. When encrypting fails, the
+    // generations stay as they were.
+    bool keepAsGeneration(const QString& database, QString* error = nullptr);
     // The newest generation that decrypts to a sound database, 0 when there is none.
     int newestSoundGeneration() const;
 
@@ -57,6 +61,7 @@ public:
 
 private:
     QString moveAsideDamaged(const QDateTime& when);
+    bool makeRoomForGeneration(QString* error);
 
     QString m_folder;
 };

@@ -1,7 +1,7 @@
 #include "BackupCommands.h"
 
 #include "DataBackup.h"
-#include "DataFileGenerations.h"
+#include "DataFileStore.h"
 #include "Dialogs.h"
 #include "FileDialogs.h"
 #include "PageStyle.h"
@@ -184,7 +184,7 @@ void ActionRestoreExecute(TdlgMain& main)
     {
         const WaitCursor hourglass;
         dm.FDConnection.close();
-        restored = KeepDataFileGeneration(main.dataFolder(), working, &error)
+        restored = DataFileStore(main.dataFolder()).keepAsGeneration(working, &error)
             && ReplaceWorkingDatabase(plain, working, &error);
         dm.FDConnection.open();
         ReopenDatasets(open);
@@ -204,6 +204,6 @@ void ActionRestoreExecute(TdlgMain& main)
     }
     Tell(main, QStringLiteral("Informação"),
          QStringLiteral("A cópia %1 foi restaurada.\rOs dados que substituiu foram guardados em %2.")
-             .arg(Native(path), Native(DataFileGenerationPath(main.dataFolder(), 1))),
+             .arg(Native(path), Native(DataFileStore(main.dataFolder()).generation(1))),
          Dialogs::Icon::Information);
 }
