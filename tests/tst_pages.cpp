@@ -695,6 +695,9 @@ private slots:
         TMapPage* page = m_main->MapPage;
         for (TDateEdit* edit : {page->JvDateEdit1, page->JvDateEdit2}) {
             QCOMPARE(edit->size(), QSize(89, 19));
+            // The whole date is seen: the text fits inside the field's frame and margins.
+            QLineEdit* text = edit->editor();
+            QVERIFY(QFontMetrics(text->font()).horizontalAdvance(text->text()) <= text->width() - 8);
         }
         QCOMPARE(page->JvDateEdit1->pos(), QPoint(32, 25));
         QCOMPARE(page->JvDateEdit2->pos(), QPoint(184, 25));
@@ -771,6 +774,7 @@ private slots:
         QCOMPARE(query.value(0).toString(), stored);
         QVERIFY(!query.next());
     }
+
 
 private:
     static void idle() { MainWindowFixture::idle(); }

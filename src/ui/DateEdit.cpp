@@ -23,6 +23,8 @@ TDateEdit::TDateEdit(QWidget* parent)
     layout->addWidget(m_edit);
     layout->addWidget(m_button);
     m_button->setArrowType(Qt::DownArrow);
+    // A narrow button, so the whole date fits the input's 89 pixels.
+    m_button->setFixedWidth(16);
     m_button->setAccessibleName(QStringLiteral("seleccione a data"));
     m_button->setCursor(Qt::PointingHandCursor);
     m_edit->installEventFilter(this);

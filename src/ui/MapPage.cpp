@@ -98,12 +98,14 @@ TMapPage::TMapPage(TdlgMain& main, QWidget* parent)
     auto* from = new QLabel(QStringLiteral("De:"), gbPrtGeral);
     from->setObjectName(QStringLiteral("Jvlbl32"));
     from->move(12, 28);
+    from->setAlignment(Qt::AlignLeft | Qt::AlignTop); // the text starts at the label's top, level with the date
     JvDateEdit1 = new TDateEdit(gbPrtGeral);
     JvDateEdit1->setObjectName(QStringLiteral("JvDateEdit1"));
     JvDateEdit1->setGeometry(32, 25, 89, 19);
     auto* to = new QLabel(QStringLiteral("Até:"), gbPrtGeral);
     to->setObjectName(QStringLiteral("Jvlbl33"));
     to->move(160, 28);
+    to->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     JvDateEdit2 = new TDateEdit(gbPrtGeral);
     JvDateEdit2->setObjectName(QStringLiteral("JvDateEdit2"));
     JvDateEdit2->setGeometry(184, 25, 89, 19);
