@@ -237,6 +237,8 @@ private slots:
         page->PlannerCalendarGroupDaySelect(QDate(2024, 3, 14));
         QCOMPARE(page->Jvlbl20->text(), QStringLiteral("A escolher"));
         QCOMPARE(page->JvlblFaltaEscolherNum->text(), QStringLiteral("-1"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(page->JvlblFaltaEscolherNum)->text(QAccessible::Name),
+                 QStringLiteral("A escolher: -1 dias"));
         QVERIFY(page->JvlblFaltaEscolherNum->styleSheet().contains(QStringLiteral("red")));
         QVERIFY(page->Jvlbl20->styleSheet().contains(QStringLiteral("red")));
         QCOMPARE(page->lbDatas->count(), 3);
@@ -524,6 +526,10 @@ private slots:
                                  << ""
                                  << "Nome:"
                                  << "Ana";
+        QTest::newRow("DBEdit2") << "DBEdit2" << "Número Mecanográfico:" << "" << "Número Mecanográfico:" << "";
+        QTest::newRow("DBEdit3") << "DBEdit3" << "Número SRH:" << "" << "Número SRH:" << "";
+        QTest::newRow("DBEdit6") << "DBEdit6" << "Nome do Tribunal:" << "" << "Nome do Tribunal:" << "";
+        QTest::newRow("DBEdit7") << "DBEdit7" << "Unidade orgânica:" << "" << "Unidade orgânica:" << "";
         QTest::newRow("DBEdit4") << "DBEdit4"
                                  << "Tempo de serviço (em anos) (a):"
                                  << ""
