@@ -526,10 +526,26 @@ private slots:
                                  << ""
                                  << "Nome:"
                                  << "Ana";
-        QTest::newRow("DBEdit2") << "DBEdit2" << "Número Mecanográfico:" << "" << "Número Mecanográfico:" << "";
-        QTest::newRow("DBEdit3") << "DBEdit3" << "Número SRH:" << "" << "Número SRH:" << "";
-        QTest::newRow("DBEdit6") << "DBEdit6" << "Nome do Tribunal:" << "" << "Nome do Tribunal:" << "";
-        QTest::newRow("DBEdit7") << "DBEdit7" << "Unidade orgânica:" << "" << "Unidade orgânica:" << "";
+        QTest::newRow("DBEdit2") << "DBEdit2"
+                                 << "Número Mecanográfico:"
+                                 << ""
+                                 << "Número Mecanográfico:"
+                                 << "";
+        QTest::newRow("DBEdit3") << "DBEdit3"
+                                 << "Número SRH:"
+                                 << ""
+                                 << "Número SRH:"
+                                 << "";
+        QTest::newRow("DBEdit6") << "DBEdit6"
+                                 << "Nome do Tribunal:"
+                                 << ""
+                                 << "Nome do Tribunal:"
+                                 << "";
+        QTest::newRow("DBEdit7") << "DBEdit7"
+                                 << "Unidade orgânica:"
+                                 << ""
+                                 << "Unidade orgânica:"
+                                 << "";
         QTest::newRow("DBEdit4") << "DBEdit4"
                                  << "Tempo de serviço (em anos) (a):"
                                  << ""
@@ -781,7 +797,6 @@ private slots:
         QVERIFY(!query.next());
     }
 
-
 private:
     static void idle() { MainWindowFixture::idle(); }
 
@@ -820,6 +835,12 @@ private:
         if (auto* combo = qobject_cast<QComboBox*>(target)) {
             QCOMPARE(accessible->role(), QAccessible::ComboBox);
             QCOMPARE(combo->currentText(), after ? valueAfter : value);
+            // The text part of an editable one, where the caret is, carries the label too.
+            if (combo->isEditable()) {
+                QAccessibleInterface* edit = QAccessible::queryAccessibleInterface(combo->lineEdit());
+                QCOMPARE(edit->text(QAccessible::Name), after ? nameAfter : name);
+                QCOMPARE(edit->text(QAccessible::Value), after ? valueAfter : value);
+            }
         }
     }
 
