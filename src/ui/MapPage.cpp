@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -130,6 +131,8 @@ TMapPage::TMapPage(TdlgMain& main, QWidget* parent)
     cbFuncMapa->setGeometry(10, 28, 192, 22);
     cbFuncMapa->setAccessibleName(QStringLiteral("Funcionário"));
     cbFuncMapa->lineEdit()->setAccessibleName(QStringLiteral("Funcionário"));
+    // Names are compared exactly, also when completing or picking with Enter.
+    cbFuncMapa->completer()->setCaseSensitivity(Qt::CaseSensitive);
     printButton("LMDsbPrintFunc", m_main.ActionPrintFunc,
                 QStringLiteral("Pré-visualizar o mapa de férias de um Funcionário"), gbPrtFunc)
         ->move(302, 24);
