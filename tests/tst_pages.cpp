@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 #include "MapPage.h"
 #include "MarkingPage.h"
+#include "PageStyle.h"
 #include "PlannerCalendarGroup.h"
 #include "RegisterPage.h"
 #include "TestFolder.h"
@@ -15,10 +16,13 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSqlQuery>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -234,6 +238,8 @@ private slots:
         page->PlannerCalendarGroupDaySelect(QDate(2024, 3, 14));
         QCOMPARE(page->Jvlbl20->text(), QStringLiteral("A escolher"));
         QCOMPARE(page->JvlblFaltaEscolherNum->text(), QStringLiteral("-1"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(page->JvlblFaltaEscolherNum)->text(QAccessible::Name),
+                 QStringLiteral("A escolher: -1 dias"));
         QVERIFY(page->JvlblFaltaEscolherNum->styleSheet().contains(QStringLiteral("red")));
         QVERIFY(page->Jvlbl20->styleSheet().contains(QStringLiteral("red")));
         QCOMPARE(page->lbDatas->count(), 3);
@@ -594,8 +600,471 @@ private slots:
         QCOMPARE(m_dialogs->dialogsRun.last(), QStringLiteral("dateDialog"));
     }
 
+    // The grid shows a record being added as its current row; leaving that row stores or drops it.
+    void gridFollowsPendingRecord_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("clickedRow");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("current");
+        QTest::newRow("untouched, back to the row current before") << QString() << 1 << 2 << 2;
+        QTest::newRow("untouched, first row") << QString() << 0 << 2 << 1;
+        QTest::newRow("named, first row") << QStringLiteral("Carla") << 0 << 3 << 1;
+    }
+
+    void gridFollowsPendingRecord()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, clickedRow);
+        QFETCH(int, stored);
+        QFETCH(int, current);
+        addEmployee(QStringLiteral("Ana"));
+        addEmployee(QStringLiteral("Bruno"));
+        TDBGrid* grid = m_page->JvDBGrid;
+        QCOMPARE(grid->currentIndex().row(), 1);
+        idle();
+        m_main->ActionNewFunc->trigger();
+        QCOMPARE(grid->model()->rowCount(), 3);
+        QCOMPARE(grid->currentIndex().row(), 2);
+        QVERIFY(grid->selectionModel()->isRowSelected(2, {}));
+        QCOMPARE(grid->model()->headerData(2, Qt::Vertical).toString(), QStringLiteral("*"));
+        QCOMPARE(grid->model()->headerData(1, Qt::Vertical).toString(), QString());
+        if (!typed.isEmpty()) {
+            typeInto(m_page->DBEdit1, typed);
+            QCOMPARE(grid->model()->index(2, 0).data().toString(), typed); // the row follows the fields
+        }
+        const QModelIndex target = grid->model()->index(clickedRow, 0);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(target).center());
+        QVERIFY(!m_dm->tblFunc.isEditing());
+        QCOMPARE(storedCount(), stored);
+        QCOMPARE(grid->model()->rowCount(), stored);
+        QCOMPARE(m_dm->tblFunc.recNo(), current);
+        QCOMPARE(grid->currentIndex().row(), current - 1);
+        QCOMPARE(m_page->DBEdit1->text(), m_dm->tblFunc.text(QStringLiteral("NOME")));
+    }
+
+    // The titles keep the column widths and still fit them; Tab leaves the read-only grid.
+    void gridTitlesAndTab()
+    {
+        TDBGrid* grid = m_page->JvDBGrid;
+        QHeaderView* header = grid->horizontalHeader();
+        const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        const QFontMetrics metrics(header->font());
+        for (int i = 0; i < grid->model()->columnCount(); ++i) {
+            const QString title = grid->model()->headerData(i, Qt::Horizontal).toString();
+            QVERIFY2(metrics.horizontalAdvance(title) + margins <= grid->columnWidth(i), qPrintable(title));
+            QCOMPARE(grid->model()->headerData(i, Qt::Horizontal, Qt::ToolTipRole).toString(), title);
+        }
+        addEmployee(QStringLiteral("Ana"));
+        addEmployee(QStringLiteral("Bruno"));
+        grid->setFocus();
+        QTRY_VERIFY(grid->hasFocus());
+        QTest::keyClick(grid, Qt::Key_Tab);
+        QVERIFY(!grid->hasFocus());
+        QCOMPARE(m_dm->tblFunc.recNo(), 2);
+    }
+
+    // The selector: typed text picks an employee only when it is an entry, on Enter or when the focus leaves.
+    void selector_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("key"); // 0: none
+        QTest::addColumn<int>("picked"); // entry index, -1 for nobody
+        QTest::addColumn<int>("listed");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("non-entry") << QStringLiteral("Zeca") << 0 << -1 << 0 << QStringLiteral("0");
+        QTest::newRow("non-entry, Enter")
+            << QStringLiteral("Zeca") << int(Qt::Key_Return) << -1 << 0 << QStringLiteral("0");
+        QTest::newRow("entry not yet taken") << QStringLiteral("Bruno") << 0 << -1 << 0 << QStringLiteral("0");
+        QTest::newRow("entry, Enter") << QStringLiteral("Bruno") << int(Qt::Key_Return) << 1 << 1
+                                      << QStringLiteral("1");
+        QTest::newRow("entry, keypad Enter")
+            << QStringLiteral("Bruno") << int(Qt::Key_Enter) << 1 << 1 << QStringLiteral("1");
+        QTest::newRow("entry, focus leaves")
+            << QStringLiteral("Bruno") << int(Qt::Key_Tab) << 1 << 1 << QStringLiteral("1");
+        QTest::newRow("other letter case, Enter")
+            << QStringLiteral("bruno") << int(Qt::Key_Return) << -1 << 0 << QStringLiteral("0");
+        QTest::newRow("the picked one again, Enter")
+            << QStringLiteral("Ana") << int(Qt::Key_Return) << 0 << 2 << QStringLiteral("2");
+    }
+
+    void selector()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, key);
+        QFETCH(int, picked);
+        QFETCH(int, listed);
+        QFETCH(QString, chosen);
+        addEmployee(QStringLiteral("Ana"));
+        addEmployee(QStringLiteral("Bruno"));
+        MarkDay(*m_dm, QStringLiteral("Ana"), QDate(2024, 7, 1));
+        MarkDay(*m_dm, QStringLiteral("Ana"), QDate(2024, 7, 2));
+        MarkDay(*m_dm, QStringLiteral("Bruno"), QDate(2024, 7, 3));
+        TMarkingPage* page = showMarking();
+        QComboBox* selector = page->cbFuncionarios;
+        selector->setCurrentIndex(0);
+        QCOMPARE(page->lbDatas->count(), 2);
+
+        selector->setFocus();
+        QTRY_VERIFY(selector->hasFocus());
+        selector->lineEdit()->selectAll();
+        QTest::keyClick(selector, Qt::Key_Backspace);
+        QTest::keyClicks(selector, typed);
+        QCOMPARE(selector->currentText(), typed);
+        if (key != 0) {
+            QTest::keyClick(selector, Qt::Key(key));
+        }
+        if (key == Qt::Key_Tab) {
+            QTRY_VERIFY(!selector->hasFocus());
+        }
+        QCOMPARE(ChosenEntry(selector), picked);
+        QCOMPARE(page->lbDatas->count(), listed);
+        QCOMPARE(page->JvlblEscolheNum->text(), chosen);
+        if (picked < 0) {
+            QCOMPARE(page->JvlblPodeMarcarNum->text(), QStringLiteral("0"));
+            QCOMPARE(page->JvlblFaltaEscolherNum->text(), QStringLiteral("0"));
+        }
+        // A date click marks for the picked employee only.
+        page->PlannerCalendarGroupDaySelect(QDate(2024, 7, 10));
+        const QString expected = picked < 0 ? QString() : selector->itemText(picked);
+        QCOMPARE(slot(QDate(2024, 7, 10), 1) + slot(QDate(2024, 7, 10), 2), expected);
+    }
+
+    // Every value and field of the register reads as its label and value, before and after a save.
+    void registerAccessible_data()
+    {
+        accessibleColumns();
+        const QString days = QStringLiteral(" dias de férias (d)");
+        QTest::newRow("DBText1") << "DBText1"
+                                 << "Tem direito a"
+                                 << ""
+                                 << "Tem direito a: 25" + days << "25";
+        QTest::newRow("DBText2") << "DBText2"
+                                 << "PODE MARCAR"
+                                 << ""
+                                 << "PODE MARCAR: 22" + days << "22";
+        QTest::newRow("DBEdit1") << "DBEdit1"
+                                 << "Nome:"
+                                 << ""
+                                 << "Nome:"
+                                 << "Ana";
+        QTest::newRow("DBEdit2") << "DBEdit2"
+                                 << "Número Mecanográfico:"
+                                 << ""
+                                 << "Número Mecanográfico:"
+                                 << "";
+        QTest::newRow("DBEdit3") << "DBEdit3"
+                                 << "Número SRH:"
+                                 << ""
+                                 << "Número SRH:"
+                                 << "";
+        QTest::newRow("DBEdit6") << "DBEdit6"
+                                 << "Nome do Tribunal:"
+                                 << ""
+                                 << "Nome do Tribunal:"
+                                 << "";
+        QTest::newRow("DBEdit7") << "DBEdit7"
+                                 << "Unidade orgânica:"
+                                 << ""
+                                 << "Unidade orgânica:"
+                                 << "";
+        QTest::newRow("DBEdit4") << "DBEdit4"
+                                 << "Tempo de serviço (em anos) (a):"
+                                 << ""
+                                 << "Tempo de serviço (em anos) (a):"
+                                 << "12";
+        QTest::newRow("DBEdit5") << "DBEdit5"
+                                 << "Do ano anterior (em dias) (d):"
+                                 << ""
+                                 << "Do ano anterior (em dias) (d):"
+                                 << "3";
+        QTest::newRow("JvDBLookupComboCat") << "JvDBLookupComboCat"
+                                            << "Categoria:"
+                                            << ""
+                                            << "Categoria:"
+                                            << "Secretário de justiça";
+        QTest::newRow("JvDBLookupComboConc") << "JvDBLookupComboConc"
+                                             << "Concelho/Comarca:"
+                                             << ""
+                                             << "Concelho/Comarca:"
+                                             << "";
+        QTest::newRow("JvlblNumFunc") << "JvlblNumFunc"
+                                      << "Número de funcionários: 0"
+                                      << ""
+                                      << "Número de funcionários: 1"
+                                      << "";
+        QTest::newRow("gbNomes") << "gbNomes"
+                                 << "Manutenção do registo de Funcionários:"
+                                 << ""
+                                 << "Manutenção do registo de Funcionários:"
+                                 << "";
+    }
+
+    void registerAccessible()
+    {
+        QFile::remove(m_folder->file(QStringLiteral("Kelvod.dll")));
+        QVERIFY(QFile::copy(QStringLiteral(KELVOD_FAKE_PATH), m_folder->file(QStringLiteral("Kelvod.dll"))));
+        checkAccessible(m_page);
+        idle();
+        m_main->ActionNewFunc->trigger();
+        typeInto(m_page->DBEdit1, QStringLiteral("Ana"));
+        m_page->JvDBLookupComboCat->setCurrentIndex(1);
+        emit m_page->JvDBLookupComboCat->activated(1);
+        typeInto(m_page->DBEdit4, QStringLiteral("12"));
+        typeInto(m_page->DBEdit5, QStringLiteral("3"));
+        idle();
+        m_main->ActionSaveFunc->trigger();
+        checkAccessible(m_page, true);
+    }
+
+    void markingAccessible_data()
+    {
+        accessibleColumns();
+        QTest::newRow("Pode marcar") << "JvlblPodeMarcarNum"
+                                     << "Pode marcar: 0 dias"
+                                     << "0"
+                                     << "Pode marcar: 22 dias"
+                                     << "22";
+        QTest::newRow("Escolhidos") << "JvlblEscolheNum"
+                                    << "Escolhidos: 0 dias"
+                                    << "0"
+                                    << "Escolhidos: 2 dias"
+                                    << "2";
+        QTest::newRow("Faltam escolher") << "JvlblFaltaEscolherNum"
+                                         << "Faltam escolher: 0 dias"
+                                         << "0"
+                                         << "Faltam escolher: 20 dias"
+                                         << "20";
+        QTest::newRow("Estão registados") << "JvlblTotFunc"
+                                          << "Estão registados: 1 funcionários"
+                                          << "1"
+                                          << "Estão registados: 1 funcionários"
+                                          << "1";
+        QTest::newRow("Em férias") << "JvlblEmFerias"
+                                   << "Em férias: 0 funcionários"
+                                   << "0"
+                                   << "Em férias: 1 funcionários"
+                                   << "1";
+        QTest::newRow("Presentes") << "JvlblPresentes"
+                                   << "Presentes: 0 funcionários"
+                                   << "0"
+                                   << "Presentes: 0 funcionários"
+                                   << "0";
+        QTest::newRow("cbFuncionarios") << "cbFuncionarios"
+                                        << "Funcionário"
+                                        << "[seleccione o nome]"
+                                        << "Funcionário"
+                                        << "Ana";
+        QTest::newRow("gbFerFunc") << "gbFerFunc"
+                                   << "Marcação de férias de um Funcionário:"
+                                   << ""
+                                   << "Marcação de férias de um Funcionário:"
+                                   << "";
+    }
+
+    void markingAccessible()
+    {
+        addEmployee(QStringLiteral("Ana"));
+        m_dm->tblFunc.edit();
+        m_dm->tblFunc.setValue(QStringLiteral("MARCAR"), 22);
+        m_dm->tblFunc.post();
+        MarkDay(*m_dm, QStringLiteral("Ana"), QDate(2024, 7, 1));
+        MarkDay(*m_dm, QStringLiteral("Ana"), QDate(2024, 7, 2));
+        TMarkingPage* page = showMarking();
+        checkAccessible(page);
+        page->cbFuncionarios->setCurrentIndex(0);
+        QListWidgetItem* item = page->lbDatas->item(0);
+        QTest::mouseClick(page->lbDatas->viewport(), Qt::LeftButton, {}, page->lbDatas->visualItemRect(item).center());
+        checkAccessible(page, true);
+    }
+
+    void mapAccessible_data()
+    {
+        accessibleColumns();
+        QTest::newRow("gbPrtGeral") << "gbPrtGeral"
+                                    << "Imprimir o mapa geral de férias:"
+                                    << ""
+                                    << "Imprimir o mapa geral de férias:"
+                                    << "";
+        QTest::newRow("gbPrtFunc") << "gbPrtFunc"
+                                   << "Imprimir o mapa de férias de um Funcionário:"
+                                   << ""
+                                   << "Imprimir o mapa de férias de um Funcionário:"
+                                   << "";
+        QTest::newRow("JvDateEdit1") << "JvDateEdit1"
+                                     << "De:"
+                                     << "01/01/2024"
+                                     << "De:"
+                                     << "01/01/2024";
+        QTest::newRow("JvDateEdit2") << "JvDateEdit2"
+                                     << "Até:"
+                                     << "31/12/2024"
+                                     << "Até:"
+                                     << "31/08/2024";
+        QTest::newRow("cbFuncMapa") << "cbFuncMapa"
+                                    << "Funcionário"
+                                    << "[seleccione o nome]"
+                                    << "Funcionário"
+                                    << "Bruno";
+        QTest::newRow("LMDsbPrintMap") << "LMDsbPrintMap"
+                                       << "Pré-visualizar o mapa geral de férias"
+                                       << ""
+                                       << "Pré-visualizar o mapa geral de férias"
+                                       << "";
+        QTest::newRow("LMDsbPrintFunc") << "LMDsbPrintFunc"
+                                        << "Pré-visualizar o mapa de férias de um Funcionário"
+                                        << ""
+                                        << "Pré-visualizar o mapa de férias de um Funcionário"
+                                        << "";
+    }
+
+    void mapAccessible()
+    {
+        addEmployee(QStringLiteral("Ana"));
+        addEmployee(QStringLiteral("Bruno"));
+        clickTab(2);
+        TMapPage* page = m_main->MapPage;
+        checkAccessible(page);
+        page->cbFuncMapa->setCurrentIndex(1);
+        m_dialogs->onExec
+            = [](QDialog& dialog) { emit dialog.findChild<TPlannerCalendarGroup*>()->daySelect(QDate(2024, 8, 31)); };
+        page->JvDateEdit2->dropDown();
+        checkAccessible(page, true);
+    }
+
+    // The inputs of the map page: sizes, captions, and the calendar dropping down under its input.
+    void mapInputs()
+    {
+        clickTab(2);
+        TMapPage* page = m_main->MapPage;
+        for (TDateEdit* edit : {page->JvDateEdit1, page->JvDateEdit2}) {
+            QCOMPARE(edit->size(), QSize(89, 19));
+            // The whole date is seen: the text fits inside the field's frame and margins.
+            QLineEdit* text = edit->editor();
+            QVERIFY(QFontMetrics(text->font()).horizontalAdvance(text->text()) <= text->width() - 8);
+        }
+        QCOMPARE(page->JvDateEdit1->pos(), QPoint(32, 25));
+        QCOMPARE(page->JvDateEdit2->pos(), QPoint(184, 25));
+        for (QGroupBox* group : {page->gbPrtGeral, page->gbPrtFunc}) {
+            QVERIFY(group->font().italic());
+            QVERIFY(!group->font().bold());
+            QCOMPARE(group->font().pixelSize(), 12);
+            QCOMPARE(group->palette().color(QPalette::WindowText), QColor(0x80, 0, 0));
+        }
+        for (const char* name : {"LMDsbPrintMap", "LMDsbPrintFunc"}) {
+            auto* button = page->findChild<QToolButton*>(QLatin1String(name));
+            QCOMPARE(button->text(), QStringLiteral("Pré-visualizar ..."));
+            QCOMPARE(button->size(), QSize(128, 25));
+        }
+        QPoint opened;
+        QPoint under;
+        m_dialogs->onExec = [&](QDialog& dialog) {
+            opened = dialog.pos();
+            under = page->JvDateEdit1->mapToGlobal(QPoint(0, page->JvDateEdit1->height()));
+        };
+        page->JvDateEdit1->dropDown();
+        QVERIFY(!under.isNull());
+        QCOMPARE(opened, under);
+    }
+
+    // Text set through the accessibility interface, as dictation and on-screen keyboards do, is stored as typed.
+    void editableTextReachesRecord_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("name") << "DBEdit1"
+                              << "Ana Maria"
+                              << "NOME"
+                              << "Ana Maria";
+        QTest::newRow("years of service") << "DBEdit4"
+                                          << "12"
+                                          << "SERVICO"
+                                          << "12";
+        QTest::newRow("letters in a number") << "DBEdit4"
+                                             << "1x"
+                                             << "SERVICO"
+                                             << "";
+        QTest::newRow("over the length") << "DBEdit5"
+                                         << "123"
+                                         << "ANO_ANTERIOR"
+                                         << "12";
+    }
+
+    void editableTextReachesRecord()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, column);
+        QFETCH(QString, stored);
+        idle();
+        m_main->ActionNewFunc->trigger();
+        auto setText = [](QLineEdit* edit, const QString& value) {
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(edit);
+            QVERIFY(accessible && accessible->editableTextInterface());
+            accessible->editableTextInterface()->replaceText(0, int(edit->text().size()), value);
+        };
+        if (field != QLatin1String("DBEdit1")) {
+            setText(m_page->DBEdit1, QStringLiteral("Ana"));
+        }
+        setText(m_page->findChild<QLineEdit*>(field), text);
+        idle();
+        QVERIFY(m_main->ActionSaveFunc->isEnabled());
+        m_main->ActionSaveFunc->trigger();
+        QVERIFY(!m_dm->tblFunc.isEditing());
+        QSqlQuery query = m_dm->FDConnection.exec(QStringLiteral("SELECT %1 FROM OFICIAIS_2024").arg(column));
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toString(), stored);
+        QVERIFY(!query.next());
+    }
+
 private:
     static void idle() { MainWindowFixture::idle(); }
+
+    static void accessibleColumns()
+    {
+        QTest::addColumn<QString>("widget");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("nameAfter");
+        QTest::addColumn<QString>("valueAfter");
+    }
+
+    // Reads the row's widget as a screen reader does. A date input is read through its text.
+    void checkAccessible(QWidget* page, bool after = false)
+    {
+        QFETCH(QString, widget);
+        QFETCH(QString, name);
+        QFETCH(QString, value);
+        QFETCH(QString, nameAfter);
+        QFETCH(QString, valueAfter);
+        QWidget* target = page->findChild<QWidget*>(widget);
+        QVERIFY2(target, qPrintable(widget));
+        if (auto* date = qobject_cast<TDateEdit*>(target)) {
+            QCOMPARE(date->accessibleName(), after ? nameAfter : name);
+            target = date->editor();
+        }
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(target);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Name), after ? nameAfter : name);
+        QCOMPARE(accessible->text(QAccessible::Value), after ? valueAfter : value);
+        if (qobject_cast<QLabel*>(target)) {
+            // A value is read, not visited.
+            QCOMPARE(target->focusPolicy(), Qt::NoFocus);
+            QVERIFY(!accessible->state().focusable);
+        }
+        if (auto* combo = qobject_cast<QComboBox*>(target)) {
+            QCOMPARE(accessible->role(), QAccessible::ComboBox);
+            QCOMPARE(combo->currentText(), after ? valueAfter : value);
+            // The text part of an editable one, where the caret is, carries the label too.
+            if (combo->isEditable()) {
+                QAccessibleInterface* edit = QAccessible::queryAccessibleInterface(combo->lineEdit());
+                QCOMPARE(edit->text(QAccessible::Name), after ? nameAfter : name);
+                QCOMPARE(edit->text(QAccessible::Value), after ? valueAfter : value);
+            }
+        }
+    }
 
     static void typeInto(QLineEdit* edit, const QString& text)
     {

@@ -225,7 +225,8 @@ private slots:
 
         switch (path) {
         case Path::GridMove:
-            QCOMPARE(m_page->JvDBGrid->currentIndex().row(), 1); // the selection went back
+            // The selection went back to the record still open: Duarte's, or the new one shown after the others.
+            QCOMPARE(m_page->JvDBGrid->currentIndex().row(), adding ? 3 : 1);
             break;
         case Path::TabChangeSim:
             QCOMPARE(m_dialogs->asked[0].text,

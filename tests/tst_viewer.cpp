@@ -9,6 +9,7 @@
 #include "ViewerStatusBar.h"
 #include "uViewRel.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QFileDialog>
 #include <QLabel>
@@ -207,6 +208,10 @@ private slots:
     void keys();
     void scrollKeys();
     void thumbnailsInStep();
+    void keysThumbnailsHidden_data();
+    void keysThumbnailsHidden();
+    void tabLeavesThumbnails();
+    void accessible();
     void thumbnailGeometry_data();
     void thumbnailGeometry();
     void save_data();
@@ -863,6 +868,123 @@ void tst_viewer::thumbnailsInStep()
     QCOMPARE(fx.page(), 2);
 }
 
+void tst_viewer::keysThumbnailsHidden_data()
+{
+    keys_data();
+}
+
+// Hiding the thumbnails while their grid has the focus hands the focus to the page, where the window's keys work.
+void tst_viewer::keysThumbnailsHidden()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, page);
+
+    ReportFixture fx;
+    fx.define(ReportFixture::Lines(12));
+    fx.open();
+    fx.viewer->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(fx.viewer.data()));
+    fx.viewer->SelectPage(5);
+    auto* grid = fx.find<QTableWidget>("ThumbGrid");
+    grid->setFocus();
+    QTRY_VERIFY(grid->hasFocus());
+    fx.action("ActionThumbnails")->trigger();
+    QVERIFY(fx.find<QTabWidget>("Tabs")->isHidden());
+    QWidget* focus = QApplication::focusWidget();
+    QCOMPARE(focus, static_cast<QWidget*>(fx.viewer->QRPreview()));
+    fx.idle();
+    QTest::keyClick(focus, Qt::Key(key), modifiers);
+    QCOMPARE(fx.page(), page);
+    QCOMPARE(fx.find<QLabel>("pnlPage")->text(), QStringLiteral("Página %1 de 12").arg(page));
+}
+
+// Tab leaves the thumbnail grid without turning a page.
+void tst_viewer::tabLeavesThumbnails()
+{
+    ReportFixture fx;
+    fx.define(ReportFixture::Lines(6));
+    fx.open();
+    fx.viewer->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(fx.viewer.data()));
+    fx.viewer->SelectPage(3);
+    auto* grid = fx.find<QTableWidget>("ThumbGrid");
+    grid->setFocus();
+    QTRY_VERIFY(grid->hasFocus());
+    QTest::keyClick(grid, Qt::Key_Tab);
+    QVERIFY(!grid->hasFocus());
+    QCOMPARE(fx.page(), 3);
+    QCOMPARE(grid->currentRow(), 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QTRY_VERIFY(grid->hasFocus());
+    QCOMPARE(fx.page(), 3);
+}
+
+// What a screen reader reads of the viewer: panels, thumbnails, lists, the page; "100%" zooms when pressed.
+void tst_viewer::accessible()
+{
+    ReportFixture fx;
+    fx.define(ReportFixture::Lines(3));
+    fx.open();
+    fx.viewer->Show();
+    fx.idle();
+    auto read = [](QObject* object, QAccessible::Text text = QAccessible::Name) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(object);
+        return accessible ? accessible->text(text) : QStringLiteral("<none>");
+    };
+    auto* status = fx.find<ViewerStatusBar>("JvStatusBar");
+    auto panels = [&] {
+        QStringList texts;
+        for (int i = 0; i < status->panelCount(); ++i)
+            texts << read(status->panelLabel(i));
+        return texts;
+    };
+    fx.action("ActionZoomToWidth")->trigger();
+    const QString width = QString::number(fx.viewer->QRPreview()->Zoom()) + QLatin1Char('%');
+    QCOMPARE(fx.viewer->statusText(0), width);
+    QCOMPARE(panels(),
+             (QStringList{width, fx.viewer->statusText(1), QStringLiteral("Página 1 de 3"), TViewRel::WebAddress()}));
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(status);
+    QCOMPARE(bar->childCount(), 4);
+    QCOMPARE(bar->child(2)->text(QAccessible::Name), QStringLiteral("Página 1 de 3"));
+
+    // Thumbnails are pages.
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(fx.find<QTableWidget>("ThumbGrid"));
+    QCOMPARE(grid->text(QAccessible::Name), QStringLiteral("Miniaturas"));
+    QVERIFY(grid->tableInterface());
+    QCOMPARE(grid->tableInterface()->rowCount(), 3);
+    for (int row = 0; row < 3; ++row)
+        QCOMPARE(grid->tableInterface()->cellAt(row, 0)->text(QAccessible::Name),
+                 QStringLiteral("Página %1").arg(row + 1));
+    QCOMPARE(read(fx.find<QListWidget>("SearchResultBox")), QStringLiteral("Resultados da procura"));
+    QCOMPARE(read(fx.viewer->QRPreview()), QStringLiteral("Página do relatório"));
+    QCOMPARE(read(fx.viewer->QRPreview(), QAccessible::Description), QStringLiteral("Página 1 de 3"));
+    QCOMPARE(read(fx.find<QLineEdit>("edSearch")), QStringLiteral("Digite o texto:"));
+
+    // "100%" is a button; pressing it through the accessible action zooms.
+    QAccessibleInterface* hundred = QAccessible::queryAccessibleInterface(fx.find<QToolButton>("tbZoomTo100"));
+    QCOMPARE(hundred->role(), QAccessible::Button);
+    QCOMPARE(hundred->text(QAccessible::Name), QStringLiteral("100%"));
+    QVERIFY(hundred->actionInterface());
+    QVERIFY(fx.viewer->QRPreview()->Zoom() != 100);
+    hundred->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(fx.viewer->QRPreview()->Zoom(), 100);
+    QVERIFY(hundred->state().pressed);
+    QVERIFY(!hundred->state().checkable);
+    // Pressed again, it stays at 100%.
+    hundred->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(fx.viewer->QRPreview()->Zoom(), 100);
+    QVERIFY(fx.find<QToolButton>("tbZoomTo100")->isChecked());
+
+    // After a change the panels read the new texts.
+    fx.action("ActionNextPage")->trigger();
+    QCOMPARE(panels(),
+             (QStringList{QStringLiteral("100%"), fx.viewer->statusText(1), QStringLiteral("Página 2 de 3"),
+                          TViewRel::WebAddress()}));
+    QCOMPARE(read(fx.find<QLabel>("pnlPage")), QStringLiteral("Página 2 de 3"));
+    QCOMPARE(read(fx.viewer->QRPreview(), QAccessible::Description), QStringLiteral("Página 2 de 3"));
+}
+
 void tst_viewer::thumbnailGeometry_data()
 {
     QTest::addColumn<QPageLayout::Orientation>("orientation");
@@ -1083,6 +1205,9 @@ void tst_viewer::loadMissingFile()
     QCOMPARE(m_viewerDialogs.opens[0].filter, QStringLiteral("QuickReport file (*.QRP)|*.QRP"));
     QCOMPARE(m_dialogs.asked.size(), 1);
     QCOMPARE(m_dialogs.asked[0].text, QStringLiteral("O ficheiro não existe."));
+    // A plain box: no icon, no caption of its own.
+    QCOMPARE(m_dialogs.asked[0].icon, Dialogs::Icon::None);
+    QCOMPARE(m_dialogs.asked[0].caption, QString());
     QCOMPARE(fx.printer->document(), before);
 
     // Cancel changes nothing and says nothing.

@@ -3,6 +3,8 @@
 #include "DataError.h"
 #include "DataErrorBox.h"
 #include "Dataset.h"
+#include "Dialogs.h"
+#include "Fonts.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -23,7 +25,8 @@ TDBEdit::TDBEdit(Dataset& dataset, const QString& field, int maxLength, bool int
     }
     connect(&m_dataset, &Dataset::recordChanged, this, &TDBEdit::showField);
     connect(&m_dataset, &Dataset::stateChanged, this, &TDBEdit::showField);
-    connect(this, &QLineEdit::textEdited, this, &TDBEdit::typed);
+    // The field follows the text, not the keys: text set through the accessibility interface counts as typed.
+    connect(this, &QLineEdit::textChanged, this, &TDBEdit::changed);
     showField();
 }
 
@@ -32,13 +35,24 @@ void TDBEdit::showField()
     const QString shown = m_dataset.isOpen() ? m_dataset.text(m_field) : QString();
     // While the user types a lone sign, the field holds no value yet: keep what is on screen.
     if (shown != text() && !(m_integer && shown.isEmpty() && (text() == "-" || text() == "+"))) {
+        m_showing = true;
         setText(shown);
+        m_showing = false;
     }
 }
 
-void TDBEdit::typed(const QString& text)
+void TDBEdit::changed(const QString& text)
 {
-    if (!m_dataset.isOpen()) {
+    if (m_showing || !m_dataset.isOpen()) {
+        return;
+    }
+    // Text set from outside the keyboard passes no validator: what the field cannot take is refused.
+    int position = 0;
+    QString candidate = text;
+    if (validator() && validator()->validate(candidate, position) == QValidator::Invalid) {
+        m_showing = true;
+        setText(m_dataset.text(m_field));
+        m_showing = false;
         return;
     }
     if (!m_dataset.isEditing()) {
@@ -49,11 +63,11 @@ void TDBEdit::typed(const QString& text)
 }
 
 TDBText::TDBText(Dataset& dataset, const QString& field, QWidget* parent)
-    : QLabel(parent)
+    : TValueLabel(parent)
     , m_dataset(dataset)
     , m_field(field)
 {
-    auto show = [this] { setText(m_dataset.isOpen() ? m_dataset.text(m_field) : QString()); };
+    auto show = [this] { setValue(m_dataset.isOpen() ? m_dataset.text(m_field) : QString()); };
     connect(&m_dataset, &Dataset::recordChanged, this, show);
     connect(&m_dataset, &Dataset::stateChanged, this, show);
     show();
@@ -61,7 +75,7 @@ TDBText::TDBText(Dataset& dataset, const QString& field, QWidget* parent)
 
 TDBLookupCombo::TDBLookupCombo(Dataset& dataset, const QString& keyField, Dataset& lookup, const QString& lookupKey,
                                const QString& lookupDisplay, QWidget* parent)
-    : QComboBox(parent)
+    : TLabelledCombo(parent)
     , m_dataset(dataset)
     , m_keyField(keyField)
     , m_lookup(lookup)
@@ -178,7 +192,42 @@ void TDatasetModel::reload()
         }
         m_current = current - 1;
     }
+    m_pendingRow = false;
     endResetModel();
+}
+
+QStringList TDatasetModel::currentCells() const
+{
+    QStringList cells;
+    for (const Column& column : m_columns) {
+        cells << m_dataset.text(column.field);
+    }
+    return cells;
+}
+
+void TDatasetModel::showPending()
+{
+    if (m_dataset.state() == Dataset::State::Insert) {
+        const int row = int(m_rows.size()) - (m_pendingRow ? 1 : 0);
+        if (!m_pendingRow) {
+            beginInsertRows({}, row, row);
+            m_rows << currentCells();
+            m_pendingRow = true;
+            endInsertRows();
+        } else {
+            m_rows[row] = currentCells();
+            emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+        }
+        const int before = m_current;
+        m_current = row;
+        emit headerDataChanged(Qt::Vertical, qMin(before < 0 ? row : before, row), row);
+    } else if (m_dataset.state() == Dataset::State::Edit) {
+        const int row = m_dataset.recNo() - 1;
+        if (row >= 0 && row < m_rows.size()) {
+            m_rows[row] = currentCells();
+            emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+        }
+    }
 }
 
 int TDatasetModel::rowCount(const QModelIndex& parent) const
@@ -208,11 +257,18 @@ QVariant TDatasetModel::headerData(int section, Qt::Orientation orientation, int
         if (role == Qt::TextAlignmentRole) {
             return int(Qt::AlignCenter);
         }
+        // The whole title, should a column be too narrow for it.
+        if (role == Qt::ToolTipRole && section < m_columns.size()) {
+            return m_columns[section].title;
+        }
         return {};
     }
-    // The record indicator: a marker on the current row.
+    // The record indicator: a marker on the current row, a star on a record being added.
     if (role == Qt::DisplayRole) {
-        return section == m_current ? QStringLiteral("▶") : QString();
+        if (section != m_current) {
+            return QString();
+        }
+        return m_pendingRow && section == m_rows.size() - 1 ? QStringLiteral("*") : QStringLiteral("▶");
     }
     return {};
 }
@@ -227,10 +283,14 @@ TDBGrid::TDBGrid(Dataset& dataset, const QList<TDatasetModel::Column>& columns, 
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSortingEnabled(false);
+    // Nothing to edit cell by cell: Tab moves on to the next control.
+    setTabKeyNavigation(false);
     verticalHeader()->setDefaultSectionSize(18);
     verticalHeader()->setFixedWidth(14);
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setHighlightSections(false);
+    // The columns keep their widths; the titles take the narrow font so they fit them.
+    horizontalHeader()->setFont(NarrowCaptionFont());
     for (int i = 0; i < columns.size(); ++i) {
         setColumnWidth(i, columns[i].width);
     }
@@ -262,14 +322,22 @@ TDBGrid::TDBGrid(Dataset& dataset, const QList<TDatasetModel::Column>& columns, 
 
 void TDBGrid::followDataset()
 {
-    if (m_following || m_dataset.isEditing()) {
+    if (m_following) {
         return;
     }
     m_following = true;
-    m_model->reload();
-    const int row = m_dataset.recNo() - 1;
-    if (row >= 0) {
-        selectRow(row);
+    if (m_dataset.isEditing()) {
+        // The stored rows cannot be read while a record is pending: show the pending one over them.
+        m_model->showPending();
+        if (m_model->hasPendingRow()) {
+            selectRow(m_model->rowCount() - 1);
+        }
+    } else {
+        m_model->reload();
+        const int row = m_dataset.recNo() - 1;
+        if (row >= 0) {
+            selectRow(row);
+        }
     }
     m_following = false;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Accessibility.h"
+#include "ValueLabel.h"
+
 #include <QAbstractTableModel>
 #include <QComboBox>
 #include <QLabel>
@@ -10,7 +13,8 @@
 class Dataset;
 class QToolButton;
 
-// A text field bound to a field of a dataset: typing starts an edit and writes the field as it goes.
+// A text field bound to a field of a dataset: a change of its text starts an edit and writes the field as it goes,
+// whether typed, pasted or set by an assistive tool.
 class TDBEdit : public QLineEdit
 {
     Q_OBJECT
@@ -20,15 +24,16 @@ public:
 
 private:
     void showField();
-    void typed(const QString& text);
+    void changed(const QString& text);
 
     Dataset& m_dataset;
     QString m_field;
     bool m_integer;
+    bool m_showing = false;
 };
 
 // A read-only value of the current record.
-class TDBText : public QLabel
+class TDBText : public TValueLabel
 {
     Q_OBJECT
 
@@ -41,7 +46,7 @@ private:
 };
 
 // A drop-down that lists a lookup table's descriptions and stores the chosen key in the bound field.
-class TDBLookupCombo : public QComboBox
+class TDBLookupCombo : public TLabelledCombo
 {
     Q_OBJECT
 
@@ -102,12 +107,18 @@ public:
     const QList<Column>& columns() const { return m_columns; }
     // Reads the rows again from the dataset.
     void reload();
+    // The record being edited or added, as it stands: an added one is a row of its own after the stored rows.
+    void showPending();
+    bool hasPendingRow() const { return m_pendingRow; }
 
 private:
+    QStringList currentCells() const;
+
     Dataset& m_dataset;
     QList<Column> m_columns;
     QList<QStringList> m_rows;
     int m_current = -1;
+    bool m_pendingRow = false;
 };
 
 class TDBGrid : public QTableView

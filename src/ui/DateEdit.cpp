@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -22,6 +23,8 @@ TDateEdit::TDateEdit(QWidget* parent)
     layout->addWidget(m_edit);
     layout->addWidget(m_button);
     m_button->setArrowType(Qt::DownArrow);
+    // A narrow button, so the whole date fits the input's 89 pixels.
+    m_button->setFixedWidth(16);
     m_button->setAccessibleName(QStringLiteral("seleccione a data"));
     m_button->setCursor(Qt::PointingHandCursor);
     m_edit->installEventFilter(this);
@@ -46,6 +49,13 @@ void TDateEdit::setDate(const QDate& date)
     }
 }
 
+void TDateEdit::setCaption(const QString& caption)
+{
+    setAccessibleName(caption);
+    m_edit->setAccessibleName(caption);
+    m_button->setAccessibleDescription(caption);
+}
+
 void TDateEdit::dropDown()
 {
     QDialog dialog(this);
@@ -66,6 +76,19 @@ void TDateEdit::dropDown()
         dialog.accept();
     });
     calendar->setFocus();
+    // Like every drop-down, the calendar opens under its input, kept on the input's screen.
+    dialog.adjustSize();
+    QPoint at = mapToGlobal(QPoint(0, height()));
+    if (const QScreen* screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        const QSize size = dialog.frameGeometry().size();
+        if (at.y() + size.height() > area.bottom()) {
+            at.setY(mapToGlobal(QPoint(0, 0)).y() - size.height());
+        }
+        at.setX(qBound(area.left(), at.x(), qMax(area.left(), area.right() - size.width())));
+        at.setY(qMax(area.top(), at.y()));
+    }
+    dialog.move(at);
     Dialogs::current().exec(dialog);
 }
 

@@ -18,6 +18,8 @@ public:
     void setDate(const QDate& date);
     QString text() const;
     QLineEdit* editor() const { return m_edit; }
+    // The label's text: the accessible name of the input and of its text, whatever date it holds.
+    void setCaption(const QString& caption);
 
     // Opens the calendar; choosing a day there sets the date.
     void dropDown();

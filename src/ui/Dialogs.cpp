@@ -55,6 +55,9 @@ void ScreenDialogs::message(const QString& caption, const QString& text, Icon ic
     case Icon::Error:
         boxIcon = QMessageBox::Critical;
         break;
+    case Icon::None:
+        boxIcon = QMessageBox::NoIcon;
+        break;
     }
     QMessageBox box(boxIcon, caption, QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')), QMessageBox::Ok);
     box.setObjectName(QStringLiteral("systemMessage"));

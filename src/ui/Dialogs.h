@@ -15,6 +15,7 @@ public:
         Warning,
         Question, // confirmation
         Error,
+        None, // a plain box: no icon
     };
 
     // The buttons of the program's message box, by their captions.

@@ -1,6 +1,6 @@
 #include "Fonts.h"
 
-#include <QFont>
+#include <QFontDatabase>
 #include <QStringList>
 
 void InstallFontSubstitutes()
@@ -9,4 +9,16 @@ void InstallFontSubstitutes()
     for (const char* family : {"Tahoma", "Arial", "Arial Rounded MT Bold"}) {
         QFont::insertSubstitutions(QString::fromLatin1(family), standIns);
     }
+}
+
+QFont NarrowCaptionFont()
+{
+    const QString tahoma = QStringLiteral("Tahoma");
+    QFont font;
+    if (QFontDatabase::families().contains(tahoma)) {
+        font.setFamilies({tahoma});
+    } else {
+        font.setFamilies({QStringLiteral("Liberation Sans Narrow"), tahoma});
+    }
+    return font;
 }

@@ -1,5 +1,6 @@
 #include "MapPage.h"
 
+#include "Accessibility.h"
 #include "CalendarFacts.h"
 #include "DateEdit.h"
 #include "DateText.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -71,10 +73,14 @@ void markDateNode(QTreeWidgetItem* node, const QDate& date)
     }
 }
 
-QToolButton* printButton(const char* name, QAction* action, QWidget* parent)
+// The two buttons share their caption; the screen reader tells them apart by the report they open.
+QToolButton* printButton(const char* name, QAction* action, const QString& accessibleName, QWidget* parent)
 {
+    // The caption keeps its dots: a tool button would drop them from the command's text.
+    action->setIconText(action->text());
     QToolButton* button = ActionButton(name, action, parent);
     button->setFixedSize(128, 25);
+    button->setAccessibleName(accessibleName);
     return button;
 }
 
@@ -85,6 +91,7 @@ TMapPage::TMapPage(TdlgMain& main, QWidget* parent)
     , m_main(main)
 {
     setObjectName(QStringLiteral("MapPage"));
+    InstallAccessibleInterfaces();
     JvTreeView = new TDateTreeView(this);
     JvTreeView->setObjectName(QStringLiteral("JvTreeView"));
     JvTreeView->setHeaderHidden(true);
@@ -101,46 +108,56 @@ TMapPage::TMapPage(TdlgMain& main, QWidget* parent)
     JvTreeView->setToolTip(treeHint);
     JvTreeView->setAccessibleDescription(treeHint);
 
-    gbPrtGeral
-        = MaroonGroupBox(QStringLiteral("gbPrtGeral"), QStringLiteral("Imprimir o mapa geral de férias: "), this);
+    // Captions in Tahoma 9 pt italic, not bold.
+    gbPrtGeral = MaroonGroupBox(QStringLiteral("gbPrtGeral"), QStringLiteral("Imprimir o mapa geral de férias: "), this,
+                                false);
     gbPrtGeral->setMinimumWidth(454);
     auto* from = new QLabel(QStringLiteral("De:"), gbPrtGeral);
     from->setObjectName(QStringLiteral("Jvlbl32"));
     from->move(12, 28);
+    from->setAlignment(Qt::AlignLeft | Qt::AlignTop); // the text starts at the label's top, level with the date
     JvDateEdit1 = new TDateEdit(gbPrtGeral);
     JvDateEdit1->setObjectName(QStringLiteral("JvDateEdit1"));
-    JvDateEdit1->setGeometry(32, 25, 109, 19);
+    JvDateEdit1->setGeometry(32, 25, 89, 19);
     auto* to = new QLabel(QStringLiteral("Até:"), gbPrtGeral);
     to->setObjectName(QStringLiteral("Jvlbl33"));
     to->move(160, 28);
+    to->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     JvDateEdit2 = new TDateEdit(gbPrtGeral);
     JvDateEdit2->setObjectName(QStringLiteral("JvDateEdit2"));
-    JvDateEdit2->setGeometry(184, 25, 109, 19);
+    JvDateEdit2->setGeometry(184, 25, 89, 19);
     for (TDateEdit* edit : {JvDateEdit1, JvDateEdit2}) {
         edit->setWhatsThis(DateHelp);
     }
     from->setBuddy(JvDateEdit1->editor());
     to->setBuddy(JvDateEdit2->editor());
-    JvDateEdit1->editor()->setAccessibleName(QStringLiteral("De:"));
-    JvDateEdit2->editor()->setAccessibleName(QStringLiteral("Até:"));
-    printButton("LMDsbPrintMap", m_main.ActionPrintMapa, gbPrtGeral)->move(302, 22);
+    JvDateEdit1->setCaption(QStringLiteral("De:"));
+    JvDateEdit2->setCaption(QStringLiteral("Até:"));
+    printButton("LMDsbPrintMap", m_main.ActionPrintMapa, QStringLiteral("Pré-visualizar o mapa geral de férias"),
+                gbPrtGeral)
+        ->move(302, 22);
     // The whole planning year out to a spreadsheet or a calendar program.
-    QToolButton* exportButton = printButton("LMDsbExportMap", m_main.ActionExportMapa, gbPrtGeral);
+    QToolButton* exportButton = printButton("LMDsbExportMap", m_main.ActionExportMapa,
+                                            QStringLiteral("Exportar as férias do ano"), gbPrtGeral);
     exportButton->move(302, 52);
-    exportButton->setAccessibleName(QStringLiteral("Exportar as férias do ano"));
     exportButton->setToolTip(QStringLiteral("Exporta as férias marcadas no ano para uma folha de cálculo (CSV) ou "
                                             "um calendário (iCalendar)."));
 
     gbPrtFunc = MaroonGroupBox(QStringLiteral("gbPrtFunc"),
-                               QStringLiteral("Imprimir o mapa de férias de um Funcionário: "), gbPrtGeral);
+                               QStringLiteral("Imprimir o mapa de férias de um Funcionário: "), gbPrtGeral, false);
     gbPrtFunc->setFixedHeight(476);
-    cbFuncMapa = new QComboBox(gbPrtFunc);
+    cbFuncMapa = new TLabelledCombo(gbPrtFunc);
     cbFuncMapa->setObjectName(QStringLiteral("cbFuncMapa"));
     cbFuncMapa->setEditable(true);
     cbFuncMapa->setInsertPolicy(QComboBox::NoInsert);
     cbFuncMapa->setGeometry(10, 28, 192, 22);
     cbFuncMapa->setAccessibleName(QStringLiteral("Funcionário"));
-    printButton("LMDsbPrintFunc", m_main.ActionPrintFunc, gbPrtFunc)->move(302, 24);
+    cbFuncMapa->lineEdit()->setAccessibleName(QStringLiteral("Funcionário"));
+    // Names are compared exactly, also when completing or picking with Enter.
+    cbFuncMapa->completer()->setCaseSensitivity(Qt::CaseSensitive);
+    printButton("LMDsbPrintFunc", m_main.ActionPrintFunc,
+                QStringLiteral("Pré-visualizar o mapa de férias de um Funcionário"), gbPrtFunc)
+        ->move(302, 24);
     auto* generalLayout = new QVBoxLayout(gbPrtGeral);
     generalLayout->setContentsMargins(0, 0, 0, 0);
     generalLayout->addStretch();

@@ -1,5 +1,6 @@
 #include "MarkingPage.h"
 
+#include "Accessibility.h"
 #include "CalendarFacts.h"
 #include "DateText.h"
 #include "DayMarkIcons.h"
@@ -7,16 +8,19 @@
 #include "PageStyle.h"
 #include "PlannerCalendarGroup.h"
 #include "Schema.h"
+#include "ValueLabel.h"
 #include "udlgDM1.h"
 #include "udlgMain.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
 #include <QSplitter>
@@ -27,6 +31,8 @@
 namespace {
 
 const QString Prompt = QStringLiteral("[seleccione o nome]");
+const QString Days = QStringLiteral("dias");
+const QString Employees = QStringLiteral("funcionários");
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, const QString& colour = {})
 {
@@ -38,12 +44,14 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, const QStr
     return result;
 }
 
-// A number a screen reader announces with its caption.
-QLabel* number(QWidget* parent, const char* name, const QString& caption, const QString& colour)
+// A number a screen reader announces with its caption and unit.
+TValueLabel* number(QWidget* parent, const char* name, const QString& caption, const QString& unit,
+                    const QString& colour)
 {
-    QLabel* result = label(parent, name, QStringLiteral("0"), colour);
-    result->setAccessibleName(caption);
-    result->setFocusPolicy(Qt::TabFocus);
+    auto* result = new TValueLabel(caption, unit, parent);
+    result->setObjectName(QString::fromLatin1(name));
+    result->setValue(QStringLiteral("0"));
+    SetLabelLook(result, colour, true);
     return result;
 }
 
@@ -68,6 +76,7 @@ TMarkingPage::TMarkingPage(TdlgMain& main, QWidget* parent)
     , m_main(main)
 {
     setObjectName(QStringLiteral("MarkingPage"));
+    InstallAccessibleInterfaces();
     PlannerCalendarGroup = new TPlannerCalendarGroup(this);
     PlannerCalendarGroup->setObjectName(QStringLiteral("PlannerCalendarGroup"));
     PlannerCalendarGroup->setToolTip(
@@ -80,7 +89,7 @@ TMarkingPage::TMarkingPage(TdlgMain& main, QWidget* parent)
 
     gbFerFunc
         = MaroonGroupBox(QStringLiteral("gbFerFunc"), QStringLiteral("Marcação de férias de um Funcionário:"), this);
-    cbFuncionarios = new QComboBox(gbFerFunc);
+    cbFuncionarios = new TLabelledCombo(gbFerFunc);
     cbFuncionarios->setObjectName(QStringLiteral("cbFuncionarios"));
     cbFuncionarios->setEditable(true);
     cbFuncionarios->setInsertPolicy(QComboBox::NoInsert);
@@ -88,24 +97,31 @@ TMarkingPage::TMarkingPage(TdlgMain& main, QWidget* parent)
     cbFuncionarios->setToolTip(
         QStringLiteral("selecione o funcionário e clique na(s) data(s) em que o mesmo estará de férias"));
     cbFuncionarios->setAccessibleName(QStringLiteral("Funcionário"));
+    cbFuncionarios->lineEdit()->setAccessibleName(QStringLiteral("Funcionário"));
+    // Names are compared exactly: completion and Enter pick only an entry of the same letter case.
+    cbFuncionarios->completer()->setCaseSensitivity(Qt::CaseSensitive);
     connect(cbFuncionarios, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0) {
             cbFuncionariosChange();
         }
     });
+    connect(cbFuncionarios, &QComboBox::editTextChanged, this, &TMarkingPage::selectorTextChanged);
+    connect(cbFuncionarios->lineEdit(), &QLineEdit::returnPressed, this, &TMarkingPage::pickTypedEntry);
+    cbFuncionarios->installEventFilter(this);
 
     auto* counters = new QGridLayout;
     counters->addWidget(label(gbFerFunc, "Jvlbl18", QStringLiteral("Pode marcar")), 0, 0);
-    JvlblPodeMarcarNum = number(gbFerFunc, "JvlblPodeMarcarNum", QStringLiteral("Pode marcar"), "blue");
+    JvlblPodeMarcarNum = number(gbFerFunc, "JvlblPodeMarcarNum", QStringLiteral("Pode marcar"), Days, "blue");
     counters->addWidget(JvlblPodeMarcarNum, 0, 1, Qt::AlignRight);
     counters->addWidget(label(gbFerFunc, "JvlblFuncDias4", QStringLiteral("dias")), 0, 2);
     counters->addWidget(label(gbFerFunc, "Jvlbl19", QStringLiteral("Escolhidos")), 1, 0);
-    JvlblEscolheNum = number(gbFerFunc, "JvlblEscolheNum", QStringLiteral("Escolhidos"), "red");
+    JvlblEscolheNum = number(gbFerFunc, "JvlblEscolheNum", QStringLiteral("Escolhidos"), Days, "red");
     counters->addWidget(JvlblEscolheNum, 1, 1, Qt::AlignRight);
     counters->addWidget(label(gbFerFunc, "JvlblFuncDias5", QStringLiteral("dias")), 1, 2);
     Jvlbl20 = label(gbFerFunc, "Jvlbl20", QStringLiteral("Faltam escolher"));
     counters->addWidget(Jvlbl20, 2, 0);
-    JvlblFaltaEscolherNum = number(gbFerFunc, "JvlblFaltaEscolherNum", QStringLiteral("Faltam escolher"), "green");
+    JvlblFaltaEscolherNum
+        = number(gbFerFunc, "JvlblFaltaEscolherNum", QStringLiteral("Faltam escolher"), Days, "green");
     counters->addWidget(JvlblFaltaEscolherNum, 2, 1, Qt::AlignRight);
     counters->addWidget(label(gbFerFunc, "JvlblFuncDias6", QStringLiteral("dias")), 2, 2);
     lblDiasUteis = label(gbFerFunc, "lblDiasUteis", QString());
@@ -128,11 +144,11 @@ TMarkingPage::TMarkingPage(TdlgMain& main, QWidget* parent)
 
     QToolButton* deleteDate = ActionButton("LMDsbDeleteDate", m_main.ActionDeleteDay, gbFerEsc);
 
-    JvlblTotFunc = number(gbFerEsc, "JvlblTotFunc", QStringLiteral("Estão registados"), "blue");
+    JvlblTotFunc = number(gbFerEsc, "JvlblTotFunc", QStringLiteral("Estão registados"), Employees, "blue");
     JvlblDetalhes = label(gbFerEsc, "JvlblDetalhes", QString());
     JvlblDetalhes->setStyleSheet(QStringLiteral("font: 11px \"Tahoma\"; text-decoration: underline;"));
-    JvlblEmFerias = number(gbFerEsc, "JvlblEmFerias", QStringLiteral("Em férias"), "red");
-    JvlblPresentes = number(gbFerEsc, "JvlblPresentes", QStringLiteral("Presentes"), "green");
+    JvlblEmFerias = number(gbFerEsc, "JvlblEmFerias", QStringLiteral("Em férias"), Employees, "red");
+    JvlblPresentes = number(gbFerEsc, "JvlblPresentes", QStringLiteral("Presentes"), Employees, "green");
     QLabel* onVacation = label(gbFerEsc, "JvlblFerias", QStringLiteral("Em férias:"));
     QLabel* onVacationUnit = label(gbFerEsc, "JvlblFunc2", QStringLiteral("funcionários"));
     QLabel* present = label(gbFerEsc, "JvlblPresent", QStringLiteral("Presentes:"));
@@ -245,10 +261,10 @@ void TMarkingPage::LMDTabSheet2Enter()
     const QString year = m_main.planningYear();
     dm.tblFerias.reopenOn(year);
     dm.tblFunc.reopenOn(Schema::employeeTable(year));
-    for (QLabel* counter : {JvlblPodeMarcarNum, JvlblEscolheNum, JvlblFaltaEscolherNum}) {
-        counter->setText(QStringLiteral("0"));
+    for (TValueLabel* counter : {JvlblPodeMarcarNum, JvlblEscolheNum, JvlblFaltaEscolherNum}) {
+        counter->setValue(QStringLiteral("0"));
     }
-    JvlblTotFunc->setText(QString::number(dm.tblFunc.recordCount()));
+    JvlblTotFunc->setValue(QString::number(dm.tblFunc.recordCount()));
     {
         const QSignalBlocker blocker(cbFuncionarios);
         cbFuncionarios->clear();
@@ -277,7 +293,7 @@ void TMarkingPage::cbFuncionariosChange()
         return;
     }
     const FuncDays days = ListFuncDays(m_main.dm(), name);
-    JvlblPodeMarcarNum->setText(QString::number(days.marcar));
+    JvlblPodeMarcarNum->setValue(QString::number(days.marcar));
     m_listing = true;
     lbDatas->clear();
     for (const QDate& date : days.dates) {
@@ -285,7 +301,7 @@ void TMarkingPage::cbFuncionariosChange()
     }
     m_listing = false;
     showChosenDays();
-    JvlblEscolheNum->setText(QString::number(days.count));
+    JvlblEscolheNum->setValue(QString::number(days.count));
     const int remainder = days.remainder();
     if (remainder < 0) {
         Jvlbl20->setText(QStringLiteral("A escolher"));
@@ -296,11 +312,8 @@ void TMarkingPage::cbFuncionariosChange()
         SetLabelLook(Jvlbl20, QStringLiteral("black"), false);
         SetLabelLook(JvlblFaltaEscolherNum, QStringLiteral("green"), true);
     }
-    JvlblFaltaEscolherNum->setText(QString::number(remainder));
-    JvlblFaltaEscolherNum->setAccessibleName(Jvlbl20->text());
-    for (QLabel* counter : {JvlblPodeMarcarNum, JvlblEscolheNum, JvlblFaltaEscolherNum}) {
-        announce(counter);
-    }
+    JvlblFaltaEscolherNum->setCaption(Jvlbl20->text());
+    JvlblFaltaEscolherNum->setValue(QString::number(remainder));
 }
 
 void TMarkingPage::PlannerCalendarGroupDaySelect(const QDate& date)
@@ -342,11 +355,45 @@ void TMarkingPage::lbDatasClick()
     JvlblDetalhes->setText(QStringLiteral("Detalhes sobre o dia ") + item->text() + QStringLiteral(" :"));
     setDetailsVisible(true);
     const DayAbsences absences = CountDayAbsences(m_main.dm(), item->data(Qt::UserRole).toDate());
-    JvlblEmFerias->setText(QString::number(absences.away));
-    JvlblPresentes->setText(QString::number(absences.present));
-    for (QLabel* counter : {JvlblDetalhes, JvlblEmFerias, JvlblPresentes}) {
-        announce(counter);
+    announce(JvlblDetalhes);
+    JvlblEmFerias->setValue(QString::number(absences.away));
+    JvlblPresentes->setValue(QString::number(absences.present));
+}
+
+void TMarkingPage::selectorTextChanged()
+{
+    if (ChosenEntry(cbFuncionarios) >= 0) {
+        return;
     }
+    // Nobody is picked: nothing of the employee shown before stays on screen.
+    lbDatas->clear();
+    for (TValueLabel* counter : {JvlblPodeMarcarNum, JvlblEscolheNum, JvlblFaltaEscolherNum}) {
+        counter->setValue(QStringLiteral("0"));
+    }
+}
+
+void TMarkingPage::pickTypedEntry()
+{
+    const QString typed = cbFuncionarios->currentText();
+    for (int index = 0; index < cbFuncionarios->count(); ++index) {
+        if (cbFuncionarios->itemText(index) != typed) {
+            continue;
+        }
+        if (index != cbFuncionarios->currentIndex()) {
+            cbFuncionarios->setCurrentIndex(index); // lists the employee's days
+        } else {
+            cbFuncionariosChange();
+        }
+        return;
+    }
+}
+
+bool TMarkingPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == cbFuncionarios && event->type() == QEvent::FocusOut) {
+        pickTypedEntry();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TMarkingPage::ActionDeleteDayExecute()

@@ -7,6 +7,7 @@ class QGroupBox;
 class QLabel;
 class QListWidget;
 class TPlannerCalendarGroup;
+class TValueLabel;
 class TdlgMain;
 
 // The second work page: pick an employee, click the vacation days on the calendar, see the chosen days and
@@ -24,15 +25,15 @@ public:
     TPlannerCalendarGroup* PlannerCalendarGroup = nullptr;
     QGroupBox* gbFerFunc = nullptr;
     QComboBox* cbFuncionarios = nullptr;
-    QLabel* JvlblPodeMarcarNum = nullptr;
-    QLabel* JvlblEscolheNum = nullptr;
+    TValueLabel* JvlblPodeMarcarNum = nullptr;
+    TValueLabel* JvlblEscolheNum = nullptr;
     QLabel* Jvlbl20 = nullptr;
-    QLabel* JvlblFaltaEscolherNum = nullptr;
+    TValueLabel* JvlblFaltaEscolherNum = nullptr;
     QListWidget* lbDatas = nullptr;
-    QLabel* JvlblTotFunc = nullptr;
+    TValueLabel* JvlblTotFunc = nullptr;
     QLabel* JvlblDetalhes = nullptr;
-    QLabel* JvlblEmFerias = nullptr;
-    QLabel* JvlblPresentes = nullptr;
+    TValueLabel* JvlblEmFerias = nullptr;
+    TValueLabel* JvlblPresentes = nullptr;
     // "Dias úteis escolhidos: N": how many of the chosen days are working days.
     QLabel* lblDiasUteis = nullptr;
 
@@ -43,8 +44,14 @@ public:
     void lbDatasClick();
     void ActionDeleteDayExecute();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QString pickedEmployee() const;
+    // Typed text that is an entry picks it; any other typed text picks nobody.
+    void pickTypedEntry();
+    void selectorTextChanged();
     void setDetailsVisible(bool visible);
     void addDateEntry(const QDate& date);
     // The calendar's marks and the working-days line follow the date list.

@@ -6,14 +6,15 @@
 #include <QLabel>
 #include <QToolButton>
 
-QGroupBox* MaroonGroupBox(const QString& name, const QString& caption, QWidget* parent)
+QGroupBox* MaroonGroupBox(const QString& name, const QString& caption, QWidget* parent, bool bold)
 {
     auto* box = new QGroupBox(caption, parent);
     box->setObjectName(name);
-    box->setStyleSheet(QStringLiteral("QGroupBox#%1 { font: italic bold 12px \"Tahoma\"; color: #800000; }"
+    box->setAccessibleName(caption.trimmed());
+    box->setStyleSheet(QStringLiteral("QGroupBox#%1 { font: italic %2 12px \"Tahoma\"; color: #800000; }"
                                       "QGroupBox#%1 QWidget { font: 11px \"Tahoma\"; }"
                                       "QGroupBox#%1 QLabel { color: black; }")
-                           .arg(name));
+                           .arg(name, bold ? QStringLiteral("bold") : QString()));
     return box;
 }
 

@@ -9,8 +9,9 @@ class QLabel;
 class QToolButton;
 class QWidget;
 
-// The look shared by the work pages: group captions in maroon italics over fields in the normal font.
-QGroupBox* MaroonGroupBox(const QString& name, const QString& caption, QWidget* parent);
+// The look shared by the work pages: group captions in maroon italics over fields in the normal font. The group
+// keeps its caption as its accessible name.
+QGroupBox* MaroonGroupBox(const QString& name, const QString& caption, QWidget* parent, bool bold = true);
 // A label's colour and weight, in the page font.
 void SetLabelLook(QLabel* label, const QString& colour, bool bold, int pixelSize = 11);
 // A raised, text-only button bound to a command: it shows the command's caption and follows its enabled state.

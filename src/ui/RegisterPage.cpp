@@ -1,5 +1,6 @@
 #include "RegisterPage.h"
 
+#include "Accessibility.h"
 #include "DataControls.h"
 #include "DataError.h"
 #include "DataErrorBox.h"
@@ -51,6 +52,7 @@ TRegisterPage::TRegisterPage(TdlgMain& main, QWidget* parent)
     , m_main(main)
 {
     setObjectName(QStringLiteral("RegisterPage"));
+    InstallAccessibleInterfaces();
     buildServiceGroup();
     buildRegisterGroup();
 
@@ -125,7 +127,8 @@ void TRegisterPage::buildRegisterGroup()
 
     LMDSLAnoDe = label("LMDSLAnoDe", QStringLiteral("Ano de"), gbNomes);
     LMDSLAno = label("LMDSLAno", QStringLiteral("2024"), gbNomes);
-    LMDSLAno->setAccessibleName(QStringLiteral("Ano de"));
+    // The year is read as it stands; what it is, the label before it says.
+    LMDSLAno->setAccessibleDescription(QStringLiteral("Ano de"));
     for (QLabel* year : {LMDSLAnoDe, LMDSLAno}) {
         year->setStyleSheet(QStringLiteral("color: #1f3f7f; font: italic bold 22px \"Tahoma\";"));
         auto* shadow = new QGraphicsDropShadowEffect(year);
@@ -157,11 +160,11 @@ void TRegisterPage::buildRegisterGroup()
     DBText1 = new TDBText(dm.tblFunc, QStringLiteral("DIREITO"), gbNomes);
     DBText1->setObjectName(QStringLiteral("DBText1"));
     SetLabelLook(DBText1, QStringLiteral("navy"), true);
-    DBText1->setAccessibleName(QStringLiteral("Tem direito a"));
+    DBText1->setCaption(QStringLiteral("Tem direito a"), QStringLiteral("dias de férias (d)"));
     DBText2 = new TDBText(dm.tblFunc, QStringLiteral("MARCAR"), gbNomes);
     DBText2->setObjectName(QStringLiteral("DBText2"));
     SetLabelLook(DBText2, QStringLiteral("green"), true);
-    DBText2->setAccessibleName(QStringLiteral("PODE MARCAR"));
+    DBText2->setCaption(QStringLiteral("PODE MARCAR"), QStringLiteral("dias de férias (d)"));
     JvlblNumFunc = label("JvlblNumFunc", QStringLiteral("Número de funcionários: 0"), gbNomes);
     DBNavigator = new TDBNavigator(dm.tblFunc, gbNomes);
     DBNavigator->setObjectName(QStringLiteral("DBNavigator"));

@@ -12,6 +12,7 @@ QStyle::StandardPixmap standardPixmapOf(Dialogs::Icon icon)
 {
     switch (icon) {
     case Dialogs::Icon::Information:
+    case Dialogs::Icon::None: // the program's own box always shows one
         return QStyle::SP_MessageBoxInformation;
     case Dialogs::Icon::Warning:
         return QStyle::SP_MessageBoxWarning;

@@ -511,8 +511,9 @@ bool TdlgMain::eventFilter(QObject* watched, QEvent* event)
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
             && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
             QWidget* focus = QApplication::focusWidget();
-            if (auto* combo = qobject_cast<QComboBox*>(focus); combo && combo->view() && combo->view()->isVisible()) {
-                return false; // Enter picks the entry of an open list
+            if (auto* combo = qobject_cast<QComboBox*>(focus);
+                combo && (combo->isEditable() || (combo->view() && combo->view()->isVisible()))) {
+                return false; // Enter picks the entry of an open list, or the typed entry
             }
             focusNextChild();
             return true;

@@ -4,8 +4,10 @@
 #include <QString>
 #include <QWidget>
 
-// A status bar of fixed panels side by side; the last panel reaches to the right edge. The last panel is drawn
-// by the bar itself: a web address in blue.
+class QLabel;
+
+// A status bar of fixed panels side by side; the last panel reaches to the right edge and shows a web address in
+// blue. Each panel's text is a label of its own, so a screen reader reads it.
 class ViewerStatusBar : public QWidget
 {
     Q_OBJECT
@@ -31,10 +33,17 @@ public:
     QString webAddress() const { return m_webAddress; }
     static constexpr int webAddressOffset = 170;
 
+    // The label that shows the panel's text.
+    QLabel* panelLabel(int index) const { return m_labels.value(index); }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void placeLabels();
+
     QList<Panel> m_panels;
+    QList<QLabel*> m_labels;
     QString m_webAddress;
 };

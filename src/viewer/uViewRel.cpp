@@ -1,5 +1,6 @@
 #include "uViewRel.h"
 
+#include "Accessibility.h"
 #include "Dialogs.h"
 #include "Fonts.h"
 #include "QRPreview.h"
@@ -222,6 +223,7 @@ TViewRel::~TViewRel() = default;
 void TViewRel::buildWindow()
 {
     setObjectName(QStringLiteral("ViewRel"));
+    InstallAccessibleInterfaces();
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
                    | Qt::WindowCloseButtonHint);
@@ -306,7 +308,12 @@ void TViewRel::buildWindow()
     splitter->setChildrenCollapsible(false);
     splitter->addWidget(buildTabs());
     m_preview = new TQRPreview(splitter);
+    m_preview->setObjectName(QStringLiteral("QRPreview"));
     m_preview->setZoom(100);
+    m_preview->setAccessibleName(QStringLiteral("Página do relatório"));
+    // The page area takes the focus when the thumbnails go, so the window's keys still turn the pages.
+    m_preview->setFocusPolicy(Qt::StrongFocus);
+    m_preview->installEventFilter(this);
     splitter->addWidget(m_preview);
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
@@ -344,7 +351,8 @@ QAction* TViewRel::makeAction(const char* name, const QString& toolTip, const QS
 
 QToolButton* TViewRel::makeButton(const char* name, QAction* action, int iconSize)
 {
-    auto* button = new QToolButton(this);
+    // "100%" looks pressed while in force, yet it is a command: pressing it zooms.
+    QToolButton* button = action == ActionZoomTo100 ? new TCommandButton(this) : new QToolButton(this);
     button->setObjectName(QLatin1String(name));
     button->setDefaultAction(action);
     button->setAutoRaise(true);
@@ -425,6 +433,9 @@ QWidget* TViewRel::buildTabs()
     ThumbGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ThumbGrid->setShowGrid(false);
     ThumbGrid->setCornerButtonEnabled(false);
+    ThumbGrid->setAccessibleName(QStringLiteral("Miniaturas"));
+    // Tab moves on to the next control; the arrows and page keys move between the thumbnails.
+    ThumbGrid->setTabKeyNavigation(false);
     QFont thumbFont(QStringLiteral("Tahoma"));
     thumbFont.setPixelSize(11);
     ThumbGrid->setFont(thumbFont);
@@ -448,6 +459,7 @@ QWidget* TViewRel::buildTabs()
     edSearch = new QLineEdit(group);
     edSearch->setObjectName(QStringLiteral("edSearch"));
     edSearch->setFixedWidth(160);
+    edSearch->setAccessibleName(QStringLiteral("Digite o texto:"));
     QPalette yellow = edSearch->palette();
     yellow.setColor(QPalette::Base, QColor(255, 255, 225));
     edSearch->setPalette(yellow);
@@ -467,6 +479,7 @@ QWidget* TViewRel::buildTabs()
     SearchResultBox = new QListWidget(TabSearchResult);
     SearchResultBox->setObjectName(QStringLiteral("SearchResultBox"));
     SearchResultBox->setEnabled(false);
+    SearchResultBox->setAccessibleName(QStringLiteral("Resultados da procura"));
     connect(SearchResultBox, &QListWidget::itemClicked, this, &TViewRel::SearchResultBoxClick);
     searchLayout->addWidget(SearchResultBox, 1);
     Tabs->addTab(TabSearchResult, QStringLiteral("Procurar texto"));
@@ -492,6 +505,7 @@ void TViewRel::UpdateInfo()
         + T(TextOf) + QLatin1Char(' ') + QString::number(m_printer->pageCount());
     pnlPage->setText(text);
     setStatusText(2, text);
+    m_preview->setAccessibleDescription(text);
 }
 
 void TViewRel::SelectPage(int pageNumber)
@@ -560,6 +574,15 @@ void TViewRel::setThumbRows(int rows)
     // Rows come and go while pages arrive; that is no choice of the user.
     m_selectingRow = true;
     ThumbGrid->setRowCount(rows);
+    // The thumbnail is drawn; its page is told to a screen reader.
+    for (int row = 0; row < rows; ++row) {
+        if (ThumbGrid->item(row, 0))
+            continue;
+        auto* item = new QTableWidgetItem;
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        item->setData(Qt::AccessibleTextRole, T(TextPage) + QLatin1Char(' ') + QString::number(row + 1));
+        ThumbGrid->setItem(row, 0, item);
+    }
     m_selectingRow = false;
 }
 
@@ -738,7 +761,7 @@ void TViewRel::keyPressEvent(QKeyEvent* event)
 {
     // Keys of a focused child stay with the child; only keys addressed to the window itself are handled.
     QWidget* focus = QApplication::focusWidget();
-    if (focus && focus != this && isAncestorOf(focus)) {
+    if (focus && focus != this && focus != m_preview && isAncestorOf(focus)) {
         QWidget::keyPressEvent(event);
         return;
     }
@@ -772,6 +795,12 @@ bool TViewRel::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ThumbGrid && event->type() == QEvent::Resize)
         ResizeThumb();
+    // The page area passes the window's keys on to the window, before its scroll bars use them.
+    if (watched == m_preview && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (FormKeyDown(key->key(), key->modifiers()))
+            return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -856,7 +885,8 @@ void TViewRel::ActionLoadReportExecute()
     if (path.isEmpty())
         return;
     if (!QFileInfo::exists(path)) {
-        Dialogs::current().message(QApplication::applicationDisplayName(), T(TextNoFile), Dialogs::Icon::Information);
+        // A plain box, centred on the screen.
+        Dialogs::current().message(QString(), T(TextNoFile), Dialogs::Icon::None);
         return;
     }
     QString error;
@@ -941,6 +971,10 @@ void TViewRel::ActionLastPageExecute()
 void TViewRel::ActionThumbnailsExecute()
 {
     if (Tabs->isVisible()) {
+        // The focus must not stay behind on a hidden thumbnail grid.
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && Tabs->isAncestorOf(focus))
+            m_preview->setFocus(Qt::OtherFocusReason);
         Tabs->hide();
         ActionThumbnails->setIcon(ViewerIcon(QStringLiteral("thumbs-off")));
     } else {
