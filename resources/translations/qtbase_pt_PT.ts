@@ -1002,4 +1002,274 @@ Escolha outro nome de ficheiro.</translation>
         <translation>Copiar o endereço da &amp;ligação</translation>
     </message>
 </context>
+<context>
+    <name>QAbstractSocket</name>
+    <message>
+        <source>Host not found</source>
+        <translation>Servidor não encontrado</translation>
+    </message>
+    <message>
+        <source>Connection refused</source>
+        <translation>Ligação recusada</translation>
+    </message>
+    <message>
+        <source>Connection timed out</source>
+        <translation>A ligação excedeu o tempo limite</translation>
+    </message>
+    <message>
+        <source>Socket operation timed out</source>
+        <translation>A operação excedeu o tempo limite</translation>
+    </message>
+    <message>
+        <source>Network unreachable</source>
+        <translation>Rede inacessível</translation>
+    </message>
+    <message>
+        <source>Socket is not connected</source>
+        <translation>Sem ligação</translation>
+    </message>
+</context>
+<context>
+    <name>QNativeSocketEngine</name>
+    <message>
+        <source>Network operation timed out</source>
+        <translation>A operação de rede excedeu o tempo limite</translation>
+    </message>
+    <message>
+        <source>The remote host closed the connection</source>
+        <translation>O servidor remoto fechou a ligação</translation>
+    </message>
+    <message>
+        <source>Host unreachable</source>
+        <translation>Servidor inacessível</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>Permissão recusada</translation>
+    </message>
+    <message>
+        <source>Connection refused</source>
+        <translation>Ligação recusada</translation>
+    </message>
+    <message>
+        <source>Connection timed out</source>
+        <translation>A ligação excedeu o tempo limite</translation>
+    </message>
+    <message>
+        <source>Network error</source>
+        <translation>Erro de rede</translation>
+    </message>
+    <message>
+        <source>Network unreachable</source>
+        <translation>Rede inacessível</translation>
+    </message>
+    <message>
+        <source>Connection reset by peer</source>
+        <translation>Ligação reposta pelo servidor remoto</translation>
+    </message>
+    <message>
+        <source>Network dropped connection on reset</source>
+        <translation>A rede perdeu a ligação ao ser reposta</translation>
+    </message>
+    <message>
+        <source>Temporary error</source>
+        <translation>Erro temporário</translation>
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation>Erro desconhecido</translation>
+    </message>
+</context>
+<context>
+    <name>QHostInfoAgent</name>
+    <message>
+        <source>Host not found</source>
+        <translation>Servidor não encontrado</translation>
+    </message>
+    <message>
+        <source>No host name given</source>
+        <translation>Não foi indicado o nome do servidor</translation>
+    </message>
+    <message>
+        <source>Invalid hostname</source>
+        <translation>Nome de servidor inválido</translation>
+    </message>
+    <message>
+        <source>Unknown address type</source>
+        <translation>Tipo de endereço desconhecido</translation>
+    </message>
+</context>
+<context>
+    <name>QHostInfo</name>
+    <message>
+        <source>No host name given</source>
+        <translation>Não foi indicado o nome do servidor</translation>
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation>Erro desconhecido</translation>
+    </message>
+</context>
+<context>
+    <name>QHttp</name>
+    <message>
+        <source>Host %1 not found</source>
+        <translation>Servidor %1 não encontrado</translation>
+    </message>
+    <message>
+        <source>Connection refused</source>
+        <translation>Ligação recusada</translation>
+    </message>
+    <message>
+        <source>Connection closed</source>
+        <translation>Ligação terminada</translation>
+    </message>
+    <message>
+        <source>Host requires authentication</source>
+        <translation>O servidor exige autenticação</translation>
+    </message>
+    <message>
+        <source>Proxy requires authentication</source>
+        <translation>O proxy exige autenticação</translation>
+    </message>
+    <message>
+        <source>SSL handshake failed</source>
+        <translation>A negociação SSL falhou</translation>
+    </message>
+    <message>
+        <source>Too many redirects</source>
+        <translation>Demasiados redireccionamentos</translation>
+    </message>
+    <message>
+        <source>Insecure redirect</source>
+        <translation>Redireccionamento inseguro</translation>
+    </message>
+    <message>
+        <source>Data corrupted</source>
+        <translation>Dados danificados</translation>
+    </message>
+    <message>
+        <source>Unknown protocol specified</source>
+        <translation>O protocolo indicado é desconhecido</translation>
+    </message>
+</context>
+<context>
+    <name>QHttpSocketEngine</name>
+    <message>
+        <source>Proxy connection refused</source>
+        <translation>Ligação ao proxy recusada</translation>
+    </message>
+    <message>
+        <source>Proxy denied connection</source>
+        <translation>O proxy recusou a ligação</translation>
+    </message>
+    <message>
+        <source>Proxy server not found</source>
+        <translation>Servidor proxy não encontrado</translation>
+    </message>
+    <message>
+        <source>Proxy server connection timed out</source>
+        <translation>A ligação ao servidor proxy excedeu o tempo limite</translation>
+    </message>
+    <message>
+        <source>Proxy connection closed prematurely</source>
+        <translation>A ligação ao proxy terminou antes do tempo</translation>
+    </message>
+    <message>
+        <source>Did not receive HTTP response from proxy</source>
+        <translation>O proxy não enviou resposta HTTP</translation>
+    </message>
+    <message>
+        <source>Error communicating with HTTP proxy</source>
+        <translation>Erro na comunicação com o proxy HTTP</translation>
+    </message>
+    <message>
+        <source>Authentication required</source>
+        <translation>É necessária autenticação</translation>
+    </message>
+</context>
+<context>
+    <name>QNetworkReply</name>
+    <message>
+        <source>Error transferring %1 - server replied: %2</source>
+        <translation>Erro ao transferir %1 - o servidor respondeu: %2</translation>
+    </message>
+    <message>
+        <source>Protocol &quot;%1&quot; is unknown</source>
+        <translation>O protocolo &quot;%1&quot; é desconhecido</translation>
+    </message>
+    <message>
+        <source>Temporary network failure.</source>
+        <translation>Falha temporária da rede.</translation>
+    </message>
+    <message>
+        <source>Network session error.</source>
+        <translation>Erro na sessão de rede.</translation>
+    </message>
+</context>
+<context>
+    <name>QNetworkReplyHttpImpl</name>
+    <message>
+        <source>Operation canceled</source>
+        <translation>Operação cancelada</translation>
+    </message>
+    <message>
+        <source>No suitable proxy found</source>
+        <translation>Não foi encontrado um proxy adequado</translation>
+    </message>
+</context>
+<context>
+    <name>QNetworkAccessManager</name>
+    <message>
+        <source>Network access is disabled.</source>
+        <translation>O acesso à rede está desactivado.</translation>
+    </message>
+</context>
+<context>
+    <name>QSslSocket</name>
+    <message>
+        <source>Handshake failed: %1</source>
+        <translation>A negociação falhou: %1</translation>
+    </message>
+    <message>
+        <source>Error during SSL handshake: %1</source>
+        <translation>Erro na negociação SSL: %1</translation>
+    </message>
+    <message>
+        <source>The certificate has expired</source>
+        <translation>O certificado expirou</translation>
+    </message>
+    <message>
+        <source>The certificate is not yet valid</source>
+        <translation>O certificado ainda não é válido</translation>
+    </message>
+    <message>
+        <source>The certificate is self-signed, and untrusted</source>
+        <translation>O certificado é auto-assinado e não é de confiança</translation>
+    </message>
+    <message>
+        <source>The root certificate of the certificate chain is self-signed, and untrusted</source>
+        <translation>O certificado raiz da cadeia de certificados é auto-assinado e não é de confiança</translation>
+    </message>
+    <message>
+        <source>The host name did not match any of the valid hosts for this certificate</source>
+        <translation>O nome do servidor não corresponde a nenhum dos servidores válidos deste certificado</translation>
+    </message>
+    <message>
+        <source>The issuer certificate of a locally looked up certificate could not be found</source>
+        <translation>Não foi encontrado o certificado do emissor de um certificado local</translation>
+    </message>
+    <message>
+        <source>No certificates could be verified</source>
+        <translation>Não foi possível verificar nenhum certificado</translation>
+    </message>
+    <message>
+        <source>The TLS/SSL connection has been closed</source>
+        <translation>A ligação TLS/SSL foi fechada</translation>
+    </message>
+    <message>
+        <source>TLS initialization failed</source>
+        <translation>A iniciação do TLS falhou</translation>
+    </message>
+</context>
 </TS>
