@@ -114,6 +114,8 @@ int Program::run()
 
     try {
         createDataModule();
+        // The update server may answer while the splash shows; the check itself still runs with the main window.
+        m_update = StartWebUpdate(m_folder, m_options.updateUrl, m_options.updateCheck, this);
         splashWait();
         if (!m_terminated) {
             createMainWindow();
@@ -208,7 +210,7 @@ void Program::splashWait()
 void Program::createMainWindow()
 {
     TdlgMain::updateCheck = [this](TdlgMain& window) {
-        AttachWebUpdate(window, m_options.updateUrl, m_options.updateCheck, [this] { terminate(); });
+        AttachWebUpdate(window, m_update, m_options.updateCheck, [this] { terminate(); });
     };
     auto* window = new TdlgMain(*m_dataModule, m_folder);
     TdlgMain::updateCheck = nullptr;

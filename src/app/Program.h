@@ -7,6 +7,7 @@
 #include <QString>
 #include <QUrl>
 class TdlgDM1;
+class TWebUpdate;
 
 // The program's start and end: the working folder, the checks, the decrypted working database, the data
 // module, the main window and the event loop, then writing the data file back and removing the working folder.
@@ -67,4 +68,5 @@ private:
     bool m_databaseOpened = false;
     TdlgDM1* m_dataModule = nullptr;
     QPointer<TdlgMain> m_mainWindow;
+    QPointer<TWebUpdate> m_update; // made before the splash, handed to the main window
 };

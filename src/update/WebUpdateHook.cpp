@@ -4,10 +4,22 @@
 #include "WebUpdateWizard.h"
 #include "udlgMain.h"
 
-void AttachWebUpdate(TdlgMain& window, const QUrl& baseUrl, bool checkAtStart, const std::function<void()>& endProgram)
+TWebUpdate* StartWebUpdate(const QString& programFolder, const QUrl& baseUrl, bool checkAtStart, QObject* parent)
 {
-    auto* update = new TWebUpdate(baseUrl.isEmpty() ? TWebUpdate::DefaultBaseUrl() : baseUrl, &window);
+    auto* update = new TWebUpdate(baseUrl.isEmpty() ? TWebUpdate::DefaultBaseUrl() : baseUrl, parent);
     update->setObjectName(QStringLiteral("WebUpdate1"));
+    if (checkAtStart) {
+        update->beginCheck(programFolder);
+    }
+    return update;
+}
+
+void AttachWebUpdate(TdlgMain& window, TWebUpdate* update, bool checkAtStart, const std::function<void()>& endProgram)
+{
+    if (!update) {
+        update = StartWebUpdate(window.programFolder(), {}, checkAtStart, &window);
+    }
+    update->setParent(&window);
     auto* wizard = new TWebUpdateWizard(*update, &window);
     wizard->setObjectName(QStringLiteral("WebUpdateWizard1"));
     QObject::connect(&window, &TdlgMain::updateWizardRequested, wizard, [wizard, &window, endProgram] {
