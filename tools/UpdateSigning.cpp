@@ -1,9 +1,8 @@
 #include "UpdateSigning.h"
 
+#include <memory>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
-
-#include <memory>
 
 namespace {
 

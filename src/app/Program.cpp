@@ -115,7 +115,7 @@ int Program::run()
     try {
         createDataModule();
         // The update server may answer while the splash shows; the check itself still runs with the main window.
-        m_update = StartWebUpdate(m_folder, m_options.updateUrl, m_options.updateCheck, this);
+        m_update = StartWebUpdate(m_folder, m_options.updateUrl, m_options.updateKey, m_options.updateCheck, this);
         splashWait();
         if (!m_terminated) {
             createMainWindow();

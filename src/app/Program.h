@@ -21,6 +21,7 @@ public:
         int splashMs = 4000; // the wait that keeps the event loop running while the splash window shows
         bool updateCheck = true; // the update check at start
         QUrl updateUrl{}; // the update server; empty: the one the build names
+        QByteArray updateKey{}; // the update publisher's public key; empty: the one the build carries
     };
 
     explicit Program(const QString& programFolder, Options options, QObject* parent = nullptr);

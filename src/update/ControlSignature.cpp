@@ -1,11 +1,9 @@
 #include "ControlSignature.h"
 
+#include <cctype>
+#include <memory>
 #include <openssl/err.h>
 #include <openssl/evp.h>
-
-#include <cctype>
-
-#include <memory>
 
 QByteArray UpdateKeyFromHex(const QByteArray& hex)
 {
@@ -35,7 +33,8 @@ bool VerifyControlSignature(const QByteArray& text, const QByteArray& signature,
         return fail(QStringLiteral("this build has no update key"));
     }
     if (signature.size() != UpdateSignatureSize) {
-        return fail(QStringLiteral("the signature has %1 bytes, not %2").arg(signature.size()).arg(UpdateSignatureSize));
+        return fail(
+            QStringLiteral("the signature has %1 bytes, not %2").arg(signature.size()).arg(UpdateSignatureSize));
     }
     const std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
         EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,

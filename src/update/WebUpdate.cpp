@@ -131,10 +131,7 @@ struct TWebUpdate::PendingFetch
     bool started = false; // false: the address was no HTTP address, nothing was asked
     QTimer deadline;
 
-    bool finished() const
-    {
-        return (!control || control->isFinished()) && (!signature || signature->isFinished());
-    }
+    bool finished() const { return (!control || control->isFinished()) && (!signature || signature->isFinished()); }
     void abort()
     {
         for (QNetworkReply* reply : {control.data(), signature.data()}) {
@@ -543,8 +540,8 @@ TWebUpdate::Download TWebUpdate::download(const ControlFile& control, const QLis
             return fail(QStringLiteral("%1: %2").arg(file.source, cabError));
         }
         for (const CabinetEntry& entry : entries) {
-            const QString target = CanonicalTargetName(file.target.isEmpty() ? entry.name
-                                                                             : file.target + QLatin1Char('/') + entry.name);
+            const QString target
+                = CanonicalTargetName(file.target.isEmpty() ? entry.name : file.target + QLatin1Char('/') + entry.name);
             if (target.isEmpty()) {
                 return fail(QStringLiteral("%1: entry \"%2\" is refused").arg(file.source, entry.name));
             }

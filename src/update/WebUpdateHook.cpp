@@ -4,10 +4,14 @@
 #include "WebUpdateWizard.h"
 #include "udlgMain.h"
 
-TWebUpdate* StartWebUpdate(const QString& programFolder, const QUrl& baseUrl, bool checkAtStart, QObject* parent)
+TWebUpdate* StartWebUpdate(const QString& programFolder, const QUrl& baseUrl, const QByteArray& publicKey,
+                           bool checkAtStart, QObject* parent)
 {
     auto* update = new TWebUpdate(baseUrl.isEmpty() ? TWebUpdate::DefaultBaseUrl() : baseUrl, parent);
     update->setObjectName(QStringLiteral("WebUpdate1"));
+    if (!publicKey.isEmpty()) {
+        update->PublicKey = publicKey;
+    }
     if (checkAtStart) {
         update->beginCheck(programFolder);
     }
@@ -17,7 +21,7 @@ TWebUpdate* StartWebUpdate(const QString& programFolder, const QUrl& baseUrl, bo
 void AttachWebUpdate(TdlgMain& window, TWebUpdate* update, bool checkAtStart, const std::function<void()>& endProgram)
 {
     if (!update) {
-        update = StartWebUpdate(window.programFolder(), {}, checkAtStart, &window);
+        update = StartWebUpdate(window.programFolder(), {}, {}, checkAtStart, &window);
     }
     update->setParent(&window);
     auto* wizard = new TWebUpdateWizard(*update, &window);
