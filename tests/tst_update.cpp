@@ -191,7 +191,7 @@ private slots:
         QTest::newRow("missing file section")
             << QByteArray("[version]\nversion=2\n[files]\ncount=1\n") << QStringLiteral("no [file1]");
         QTest::newRow("no digest") << QByteArray(
-            "[version]\nversion=2\n[files]\ncount=1\n[file1]\nsource=a\ntarget=a\n")
+            "[version]\nversion=2\n[files]\ncount=1\n[file1]\nsource=a\ntarget=a\nsize=1\n")
                                    << QStringLiteral("no valid sha256");
         QTest::newRow("target with ..") << "[version]\nversion=2\n" + file1 + "target=../fora.txt\n"
                                         << QStringLiteral("\"../fora.txt\" is refused");
@@ -232,6 +232,11 @@ private slots:
         QFETCH(QString, canonical);
         const QByteArray text = "[version]\nversion=2\n[files]\ncount=1\n[file1]\nsource=a.txt\nsize=1\nsha256="
             + sha256("a") + "\ntarget=" + name.toUtf8() + "\n";
+        QCOMPARE(CanonicalTargetName(name), canonical); // also the rule for cabinet entries
+        // An INI value loses the blanks around it and ends at a line break: such names never reach the rule there.
+        if (name.trimmed() != name || name.contains(QLatin1Char('\n'))) {
+            return;
+        }
         ControlFile control;
         QString why;
         const bool parsed
@@ -239,10 +244,9 @@ private slots:
         QCOMPARE(parsed, !canonical.isNull());
         if (parsed) {
             QCOMPARE(control.files.value(0).target, canonical);
-        } else if (!name.contains(QLatin1Char('\r'))) {
+        } else {
             QVERIFY2(why.contains(QLatin1String("target")), qPrintable(why));
         }
-        QCOMPARE(CanonicalTargetName(name), canonical);
     }
 
     static QByteArray manyFiles(int count)
@@ -837,7 +841,8 @@ private slots:
             m_server->serve(SignaturePath, {200, SignControlFile(m_privateKey, ini + "\n")});
         } else if (server == QLatin1String("changed")) {
             QByteArray changed = ini;
-            changed[changed.indexOf("leia novo") - 1] ^= 1; // a character of the first file's digest
+            const qsizetype digit = changed.indexOf("sha256=") + 7; // the first file's digest
+            changed[digit] = changed[digit] == '0' ? '1' : '0';
             m_server->serve(ControlPath, {200, changed});
         } else if (server == QLatin1String("short")) {
             m_server->serve(SignaturePath, {200, SignControlFile(m_privateKey, ini).left(63)});
@@ -936,7 +941,8 @@ private slots:
             QVERIFY(log.contains(" no newer version\n"));
         }
         // The check is logged as one run, begun before the splash.
-        QVERIFY(log.indexOf(" update check started\n") < log.indexOf(" reading "));
+        const qsizetype started = log.indexOf(" update check started\n");
+        QVERIFY(started >= 0 && started < log.indexOf(" reading "));
     }
 
     // Replacing is all or nothing: a rename failing on the second or third of three files puts every file back as
@@ -977,7 +983,7 @@ private slots:
             QCOMPARE(readAll(file(QStringLiteral("b.txt"))), QByteArray("b.txt novo"));
             QCOMPARE(readAll(file(QStringLiteral("novo/c.txt"))), QByteArray("novo/c.txt novo"));
             QVERIFY(QFileInfo(file(QStringLiteral("b.txt"))).isExecutable()); // kept its permissions
-            QCOMPARE(snapshot().keys(), (QStringList{"a.txt", "b.txt", "novo/c.txt", "quorvane"}));
+            QCOMPARE(snapshot().keys(), (QStringList{"a.txt", "b.txt", "novo", "novo/c.txt", "quorvane"}));
             return;
         }
         QVERIFY(renames.contains(failing)); // the failure happened where it was meant to
@@ -1173,7 +1179,7 @@ private:
         poll->start(5);
     }
 
-    // Every file under the program folder with its bytes, the log aside.
+    // Every file and folder under the program folder with its bytes, the log and the download folder aside.
     QMap<QString, QByteArray> snapshot() const
     {
         QMap<QString, QByteArray> files;
@@ -1182,7 +1188,7 @@ private:
         while (it.hasNext()) {
             const QString path = it.next();
             const QString name = QDir(folder()).relativeFilePath(path);
-            if (name != QLatin1String("WUPDATE.LOG")) {
+            if (name != QLatin1String("WUPDATE.LOG") && !name.startsWith(QLatin1String("wupdate.tmp"))) {
                 files.insert(name, QFileInfo(path).isDir() ? QByteArray("<folder>") : readAll(path));
             }
         }

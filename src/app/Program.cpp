@@ -9,6 +9,7 @@
 #include "ProgramFolder.h"
 #include "ReportCommands.h"
 #include "TerminationSignals.h"
+#include "WebUpdate.h"
 #include "WebUpdateHook.h"
 #include "udlgDM1.h"
 #include "udlgMain.h"
