@@ -28,7 +28,7 @@ public:
         qsizetype cutAfter = -1; // send only this many bytes of the body, then close the connection
         bool held = false; // answer only after release()
         int trickleMs = 0; // send the body one byte at a time, one every trickleMs
-        QByteArray reason; // empty: "OK" for 200, "Error" otherwise
+        QByteArray reason{}; // empty: "OK" for 200, "Error" otherwise
     };
 
     LoopbackHttpServer()

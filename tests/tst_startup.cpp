@@ -349,7 +349,9 @@ private slots:
         QProcess program;
         startRealProgram(program);
         QVERIFY(waitForOutput(program, "quorvane.program: running"));
-        QCOMPARE(m_updateProxy->requestedPaths(), QStringList{"/wuQuorvane/Quorvane.INF"}); // the check at start
+        QStringList asked = m_updateProxy->requestedPaths(); // the check at start: control file and signature
+        asked.sort();
+        QCOMPARE(asked, (QStringList{"/wuQuorvane/Quorvane.INF", "/wuQuorvane/Quorvane.INF.sig"}));
         QVERIFY(!journal.exists());
         QCOMPARE(modeOf(m_folder->file(QStringLiteral("@"))), 0700u);
         ::kill(program.processId(), SIGTERM);

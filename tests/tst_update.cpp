@@ -465,6 +465,10 @@ private slots:
         QTest::newRow("control file missing") << "404";
         QTest::newRow("not listening") << "closed";
         QTest::newRow("no connection possible") << "not http"; // the wizard closes at once
+        QTest::newRow("unsigned control file") << "unsigned";
+        QTest::newRow("signature of another key") << "other key";
+        QTest::newRow("server error") << "502";
+        QTest::newRow("no answer within the deadline") << "silent";
     }
 
     void wizardWithoutControlFile()
@@ -475,6 +479,17 @@ private slots:
             update->URL = TWebUpdate::ControlFileUrl(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort())));
         } else if (server == QLatin1String("not http")) {
             update->URL = QUrl(QStringLiteral("ftp://127.0.0.1/wuQuorvane/Quorvane.INF"));
+        } else if (server != QLatin1String("404")) {
+            const QByteArray ini = publish(QStringLiteral("version=1.1"), {}, {}, server == QLatin1String("silent"));
+            if (server == QLatin1String("unsigned")) {
+                m_server->serve(SignaturePath, {404, "not found"});
+            } else if (server == QLatin1String("other key")) {
+                m_server->serve(SignaturePath, {200, SignControlFile(m_otherPrivateKey, ini)});
+            } else if (server == QLatin1String("502")) {
+                m_server->serve(ControlPath, {502, "", -1, false, 0, "Bad Gateway"});
+            } else {
+                update->ControlFileDeadlineMs = 200;
+            }
         }
         const auto result = runWizard(*update, [&](TWebUpdateWizardForm& form) {
             form.button()->click();

@@ -132,6 +132,10 @@ bool ReplaceFiles(const QString& programFolder, const QList<StagedFile>& files, 
         const QString target = folder.filePath(file.target);
         const QString copy = target + NewSuffix;
         QFile::remove(copy);
+        // A run that was killed between its two renames left the old file aside: it goes back first.
+        if (!present(target) && present(target + OldSuffix)) {
+            move(target + OldSuffix, target);
+        }
         QFile::remove(target + OldSuffix);
         if (!makeFolders(QFileInfo(target).absolutePath(), createdFolders)) {
             return undo(QStringLiteral("cannot create the folder of %1").arg(target));
