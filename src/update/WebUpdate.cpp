@@ -552,7 +552,8 @@ TWebUpdate::Download TWebUpdate::download(const ControlFile& control, const QLis
     }
 
     // Every file is here and checked. The targets of both steps (now, and by the updater later) are checked together
-    // before anything is touched, so a conflict between them fails the update as a whole.
+    // before anything is touched, so a conflict between them fails the update as a whole; any further rule on where
+    // an update may write belongs beside this check.
     QString replaceError;
     if (!CheckTargets(m_folder, now + later, &replaceError)) {
         return fail(replaceError);
