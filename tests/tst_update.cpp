@@ -120,6 +120,7 @@ struct Published
     QByteArray listedSha256; // empty: the content's
     qsizetype cutAfter = -1;
     bool held = false;
+    int trickleMs = 0;
     QByteArray served; // empty: the content
 };
 
@@ -652,6 +653,8 @@ private slots:
                                                << "b.cab: entry \"../fora.txt\" is refused";
         QTest::newRow("cabinet entry on the data file") << "cabdata"
                                                         << "b.cab: entry \"qvo.dll\" is refused";
+        QTest::newRow("past its deadline") << "slow"
+                                           << "b.txt did not arrive within 1 s";
     }
 
     void startDownloadFails()
@@ -669,6 +672,8 @@ private slots:
         } else if (fault == QLatin1String("long")) {
             bad.content = "b n";
             bad.served = "b novo";
+        } else if (fault == QLatin1String("slow")) {
+            bad.trickleMs = 400; // six bytes: more than two seconds, a byte at a time
         } else {
             const QString name = fault == QLatin1String("cab") ? QStringLiteral("..\\fora.txt") : "qvo.dll";
             bad = Published("b.cab", ".", makeCabinet({{"bom.txt", "bom"}, {name, "fora"}}));
@@ -676,6 +681,8 @@ private slots:
         publish(QStringLiteral("version=1.1"), {good, bad});
         m_dialogs->answers = {Dialogs::Button::Sim};
         auto update = component();
+        update->DownloadFloorMs = 1000;
+        update->DownloadMinBytesPerSecond = 1024 * 1024; // six bytes add nothing to the floor
         QCOMPARE(update->DoUpdate(folder()), TWebUpdate::Outcome::Failed);
         QCOMPARE(m_dialogs->asked.size(), 2);
         QCOMPARE(m_dialogs->asked[0].text, AskDownload);
@@ -1156,7 +1163,7 @@ private:
                 ini += QStringLiteral("description=") + f.description + QLatin1Char('\n');
             }
             m_server->serve(QStringLiteral("/wuQuorvane/") + f.source,
-                            {200, f.served.isEmpty() ? f.content : f.served, f.cutAfter, f.held});
+                            {200, f.served.isEmpty() ? f.content : f.served, f.cutAfter, f.held, f.trickleMs});
         }
         m_server->serve(ControlPath, {200, ini.toUtf8(), -1, holdControlFile});
         m_server->serve(SignaturePath, {200, SignControlFile(m_privateKey, ini.toUtf8())});
