@@ -804,31 +804,43 @@ private slots:
         QTest::addColumn<QString>("server");
         QTest::addColumn<int>("outcome"); // TWebUpdate::Outcome
         QTest::addColumn<QString>("message"); // the error box's text; empty: none
+        QTest::addColumn<QString>("logged"); // the log's last line ends with it
         const int failed = int(TWebUpdate::Outcome::Failed);
-        const QString unverified = Unverified + QStringLiteral("\rcontrol file not verified: ");
-        const QString mismatch = unverified + QStringLiteral("the signature does not match the control file");
-        QTest::newRow("good signed update") << "good" << int(TWebUpdate::Outcome::Updated) << QString();
-        QTest::newRow("unsigned") << "unsigned" << failed << unverified + "the server has no signature (404)";
-        QTest::newRow("signature of another key") << "other key" << failed << mismatch;
-        QTest::newRow("signature of another control file") << "other file" << failed << mismatch;
-        QTest::newRow("a byte changed after signing") << "changed" << failed << mismatch;
-        QTest::newRow("signature cut short") << "short" << failed << unverified + "the signature has 63 bytes, not 64";
-        QTest::newRow("no key in this build") << "no key" << failed << unverified + "this build has no update key";
+        const QString unverified = Unverified + QStringLiteral("\rO motivo está registado no ficheiro WUPDATE.LOG.");
+        const QString notVerified = QStringLiteral("control file not verified: ");
+        const QString mismatch = notVerified + QStringLiteral("the signature does not match the control file");
+        const QString serverFailed = QStringLiteral("O servidor de actualizações respondeu com uma falha: ");
+        QTest::newRow("good signed update")
+            << "good" << int(TWebUpdate::Outcome::Updated) << QString() << "update complete";
+        QTest::newRow("unsigned") << "unsigned" << failed << unverified
+                                  << notVerified + "the server has no signature (404)";
+        QTest::newRow("signature of another key") << "other key" << failed << unverified << mismatch;
+        QTest::newRow("signature of another control file") << "other file" << failed << unverified << mismatch;
+        QTest::newRow("a byte changed after signing") << "changed" << failed << unverified << mismatch;
+        QTest::newRow("signature cut short")
+            << "short" << failed << unverified << notVerified + "the signature has 63 bytes, not 64";
+        QTest::newRow("no key in this build")
+            << "no key" << failed << unverified << notVerified + "this build has no update key";
         QTest::newRow("control file above 1 MiB")
-            << "oversized" << failed << Unverified + "\rthe control file is larger than 1048576 bytes";
+            << "oversized" << failed << unverified << "the control file is larger than 1048576 bytes";
         QTest::newRow("502 from a proxy")
-            << "proxy 502" << failed << "O servidor de actualizações respondeu com uma falha: 502 Bad Gateway";
+            << "proxy 502" << failed << serverFailed + "502 Bad Gateway" << serverFailed + "502 Bad Gateway";
         QTest::newRow("503 from the server")
-            << "503" << failed << "O servidor de actualizações respondeu com uma falha: 503 Service Unavailable";
+            << "503" << failed << serverFailed + "503 Service Unavailable" << serverFailed + "503 Service Unavailable";
         QTest::newRow("a folder the update creates as a target")
-            << "new folder target" << failed << DownloadFailed + "\rnovo is a folder of novo/x.txt";
+            << "new folder target" << failed << DownloadFailed + "\rnovo is a folder of novo/x.txt"
+            << "novo is a folder of novo/x.txt";
         QTest::newRow("an existing folder as a target")
-            << "folder target" << failed << DownloadFailed + "\rdados is a folder";
-        QTest::newRow("the same target twice") << "duplicate" << failed << DownloadFailed + "\rleia.txt is named twice";
+            << "folder target" << failed << DownloadFailed + "\rdados is a folder"
+            << "dados is a folder";
+        QTest::newRow("the same target twice") << "duplicate" << failed << DownloadFailed + "\rleia.txt is named twice"
+                                               << "leia.txt is named twice";
         QTest::newRow("the same target in another case")
-            << "case duplicate" << failed << DownloadFailed + "\rLEIA.TXT is named twice";
+            << "case duplicate" << failed << DownloadFailed + "\rLEIA.TXT is named twice"
+            << "LEIA.TXT is named twice";
         QTest::newRow("a download longer than its size")
-            << "long" << failed << DownloadFailed + "\rb.txt is larger than 3 bytes";
+            << "long" << failed << DownloadFailed + "\rb.txt is larger than 3 bytes"
+            << "b.txt is larger than 3 bytes";
     }
 
     void serverBehaviours()
@@ -836,6 +848,7 @@ private slots:
         QFETCH(QString, server);
         QFETCH(int, outcome);
         QFETCH(QString, message);
+        QFETCH(QString, logged);
         writeFile(file(QStringLiteral("leia.txt")), "leia antigo");
         writeFile(file(QStringLiteral("dados/x.txt")), "x antigo");
         QList<Published> files{{"leia.txt", "leia.txt", "leia novo"}, {"y.txt", "novo/y.txt", "y novo"}};
@@ -889,8 +902,9 @@ private slots:
         const QList<Asked> errors = errorBoxes();
         QCOMPARE(errors.size(), message.isEmpty() ? 0 : 1);
         if (!message.isEmpty()) {
-            QVERIFY2(errors[0].text.startsWith(message), qPrintable(errors[0].text));
+            QCOMPARE(errors[0].text, message);
         }
+        QVERIFY2(logLines().last().endsWith(logged), qPrintable(logLines().last()));
         if (outcome == int(TWebUpdate::Outcome::Updated)) {
             QCOMPARE(readAll(file(QStringLiteral("leia.txt"))), QByteArray("leia novo"));
             QCOMPARE(readAll(file(QStringLiteral("novo/y.txt"))), QByteArray("y novo"));

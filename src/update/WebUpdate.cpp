@@ -44,8 +44,9 @@ const QString ControlFilePath = QStringLiteral("/wuQuorvane/Quorvane.INF");
 const QString DownloadFailedText = QStringLiteral("Falha no download da atualização");
 const QString AskDownloadText = QStringLiteral("Download update files ?");
 const QString AskShutdownText = QStringLiteral("Shutdown application to update executable files ?");
-const QString UnverifiedText
-    = QStringLiteral("A actualização oferecida pelo servidor não pôde ser verificada e não foi usada.\r%1");
+// The technical reason goes to the log; the user is told what it means.
+const QString UnverifiedText = QStringLiteral("A actualização oferecida pelo servidor não pôde ser verificada e não "
+                                              "foi usada.\rO motivo está registado no ficheiro %1.");
 const QString ServerFailedText = QStringLiteral("O servidor de actualizações respondeu com uma falha: %1 %2");
 // A signature is 64 bytes; anything much longer is not one.
 constexpr qint64 MaxSignatureBytes = 1024;
@@ -680,7 +681,7 @@ TWebUpdate::Outcome TWebUpdate::DoUpdate(const QString& startFolder)
         return Outcome::Failed;
     case Fetch::Status::Unverified:
         // Whoever answers for the server may be someone else: the user is told, nothing is offered.
-        Dialogs::current().error(UnverifiedText.arg(fetch.error));
+        Dialogs::current().error(UnverifiedText.arg(LogFileName));
         return Outcome::Failed;
     case Fetch::Status::NotFound:
     case Fetch::Status::Invalid:
