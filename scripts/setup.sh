@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 packages=(
     cmake g++ make
     qt6-base-dev libqt6sql6-sqlite qt6-svg-dev fonts-dejavu-core fonts-liberation
-    libbenchmark-dev libssl-dev
+    libbenchmark-dev libssl-dev openssl
     libgsf-1-dev clang poppler-utils python3-xlrd python3-icalendar
     xvfb xauth
     libgcab-dev gcab

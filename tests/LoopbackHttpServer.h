@@ -27,6 +27,8 @@ public:
         QByteArray body;
         qsizetype cutAfter = -1; // send only this many bytes of the body, then close the connection
         bool held = false; // answer only after release()
+        int trickleMs = 0; // send the body one byte at a time, one every trickleMs
+        QByteArray reason{}; // empty: "OK" for 200, "Error" otherwise
     };
 
     LoopbackHttpServer()
@@ -151,10 +153,28 @@ private:
     static void answer(QTcpSocket* socket, const Response& response)
     {
         const QByteArray body = response.cutAfter >= 0 ? response.body.left(response.cutAfter) : response.body;
-        socket->write("HTTP/1.1 " + QByteArray::number(response.status) + (response.status == 200 ? " OK" : " Error")
+        const QByteArray reason = !response.reason.isEmpty() ? response.reason
+            : response.status == 200                         ? QByteArray("OK")
+                                                             : QByteArray("Error");
+        socket->write("HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reason
                       + "\r\nContent-Type: application/octet-stream\r\nContent-Length: "
-                      + QByteArray::number(response.body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-        socket->disconnectFromHost();
+                      + QByteArray::number(response.body.size()) + "\r\nConnection: close\r\n\r\n");
+        if (response.trickleMs <= 0) {
+            socket->write(body);
+            socket->disconnectFromHost();
+            return;
+        }
+        auto* timer = new QTimer(socket);
+        auto sent = std::make_shared<qsizetype>(0);
+        QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, body, sent] {
+            if (*sent >= body.size() || socket->state() != QAbstractSocket::ConnectedState) {
+                timer->stop();
+                socket->disconnectFromHost();
+                return;
+            }
+            socket->write(body.mid((*sent)++, 1));
+        });
+        timer->start(response.trickleMs);
     }
 
     std::unique_ptr<QThread> m_thread;

@@ -507,8 +507,9 @@ private slots:
         QProcess program;
         startRealProgram(program);
         QVERIFY(waitForOutput(program, "quorvane.program: running"));
-        QCOMPARE(m_updateProxies.back()->requestedPaths(),
-                 QStringList{"/wuQuorvane/Quorvane.INF"}); // the check at start
+        QStringList asked = m_updateProxies.back()->requestedPaths(); // the check at start: control file and signature
+        asked.sort();
+        QCOMPARE(asked, (QStringList{"/wuQuorvane/Quorvane.INF", "/wuQuorvane/Quorvane.INF.sig"}));
         QCOMPARE(modeOf(m_folder->file(QStringLiteral("@"))), 0700u);
         ::kill(program.processId(), SIGTERM);
         QVERIFY(program.waitForFinished(20000));

@@ -1,9 +1,13 @@
 #include "ControlFile.h"
+#include "ControlSignature.h"
 #include "Dialogs.h"
+#include "FileReplace.h"
 #include "LoopbackHttpServer.h"
 #include "Program.h"
 #include "ScriptedDialogs.h"
 #include "TestFolder.h"
+#include "UpdateSigning.h"
+#include "UpdateTargetNames.h"
 #include "WebUpdate.h"
 #include "WebUpdateWizard.h"
 #include "udlgMain.h"
@@ -11,6 +15,8 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -18,6 +24,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -32,6 +39,9 @@
 namespace {
 
 const QString ControlPath = QStringLiteral("/wuQuorvane/Quorvane.INF");
+const QString SignaturePath = QStringLiteral("/wuQuorvane/Quorvane.INF.sig");
+const QString Unverified
+    = QStringLiteral("A actualização oferecida pelo servidor não pôde ser verificada e não foi usada.");
 const QString DownloadFailed = QStringLiteral("Falha no download da atualização");
 const QString AskDownload = QStringLiteral("Download update files ?");
 const QString AskShutdown = QStringLiteral("Shutdown application to update executable files ?");
@@ -110,6 +120,7 @@ struct Published
     QByteArray listedSha256; // empty: the content's
     qsizetype cutAfter = -1;
     bool held = false;
+    int trickleMs = 0;
     QByteArray served; // empty: the content
 };
 
@@ -141,6 +152,10 @@ private slots:
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Portugal));
         QCoreApplication::setApplicationName(QStringLiteral("Quorvane"));
         m_startFolder = QDir::currentPath();
+        // Throw-away keys: the publisher's, and someone else's.
+        QVERIFY(GenerateUpdateKeyPair(m_privateKey, m_publicKey));
+        QByteArray otherPublic;
+        QVERIFY(GenerateUpdateKeyPair(m_otherPrivateKey, otherPublic));
     }
 
     void init()
@@ -177,7 +192,7 @@ private slots:
         QTest::newRow("missing file section")
             << QByteArray("[version]\nversion=2\n[files]\ncount=1\n") << QStringLiteral("no [file1]");
         QTest::newRow("no digest") << QByteArray(
-            "[version]\nversion=2\n[files]\ncount=1\n[file1]\nsource=a\ntarget=a\n")
+            "[version]\nversion=2\n[files]\ncount=1\n[file1]\nsource=a\ntarget=a\nsize=1\n")
                                    << QStringLiteral("no valid sha256");
         QTest::newRow("target with ..") << "[version]\nversion=2\n" + file1 + "target=../fora.txt\n"
                                         << QStringLiteral("\"../fora.txt\" is refused");
@@ -195,6 +210,54 @@ private slots:
         QTest::newRow("settings file") << "[version]\nversion=2\n" + file1 + "target=./Quorvane.ini\n"
                                        << QStringLiteral("is refused");
         QTest::newRow("not key=value") << QByteArray("[version]\nversion 2\n") << QStringLiteral("line 2");
+        QTest::newRow("no size") << "[version]\nversion=2\n[files]\ncount=1\n[file1]\nsource=a\ntarget=a\nsha256="
+                + sha256("a")
+                + "\n" << QStringLiteral("[file1] has no size");
+        QTest::newRow("a repeated section adds nothing")
+            << "[version]\nversion=2\n" + file1 + "target=a.txt\n[file1]\ntarget=../fora.txt\n[version]\nsize=3\n"
+            << QString();
+        QTest::newRow("100 files") << manyFiles(100) << QString();
+        QTest::newRow("101 files") << manyFiles(101) << QStringLiteral("lists 101 files, more than 100");
+        QByteArray large = "[version]\nversion=2\n[whatsnew]\n";
+        large += QByteArray(ControlFile::MaxBytes - large.size(), 'x');
+        QTest::newRow("1 MiB") << large << QString();
+        QTest::newRow("above 1 MiB") << large + "x" << QStringLiteral("larger than 1048576 bytes");
+    }
+
+    // The program's side of the shared table of target names: the parser gives the canonical name or refuses.
+    void targetNameInControlFile_data() { AddUpdateTargetNameRows(); }
+
+    void targetNameInControlFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, canonical);
+        const QByteArray text = "[version]\nversion=2\n[files]\ncount=1\n[file1]\nsource=a.txt\nsize=1\nsha256="
+            + sha256("a") + "\ntarget=" + name.toUtf8() + "\n";
+        QCOMPARE(CanonicalTargetName(name), canonical); // also the rule for cabinet entries
+        // An INI value loses the blanks around it and ends at a line break: such names never reach the rule there.
+        if (name.trimmed() != name || name.contains(QLatin1Char('\n'))) {
+            return;
+        }
+        ControlFile control;
+        QString why;
+        const bool parsed
+            = ControlFile::parse(text, QStringLiteral("dd/MM/yyyy"), QStringLiteral("hh:mm"), control, &why);
+        QCOMPARE(parsed, !canonical.isNull());
+        if (parsed) {
+            QCOMPARE(control.files.value(0).target, canonical);
+        } else {
+            QVERIFY2(why.contains(QLatin1String("target")), qPrintable(why));
+        }
+    }
+
+    static QByteArray manyFiles(int count)
+    {
+        QByteArray text = "[version]\nversion=2\n[files]\ncount=" + QByteArray::number(count) + "\n";
+        for (int i = 1; i <= count; ++i) {
+            text += "[file" + QByteArray::number(i) + "]\nsource=f" + QByteArray::number(i) + "\ntarget=f"
+                + QByteArray::number(i) + "\nsize=1\nsha256=" + sha256("a") + "\n";
+        }
+        return text;
     }
 
     void controlFile()
@@ -272,15 +335,18 @@ private slots:
         auto update = component();
         QCOMPARE(update->DoUpdate(folder()), TWebUpdate::Outcome::NoUpdate);
         QVERIFY(m_dialogs->asked.isEmpty());
-        QCOMPARE(m_server->requestedPaths(), QStringList{ControlPath});
-        QCOMPARE(m_server->userAgents(), QByteArrayList{"TWebUpdate"});
+        QStringList paths = m_server->requestedPaths();
+        paths.sort();
+        QCOMPARE(paths, (QStringList{ControlPath, SignaturePath}));
+        QCOMPARE(m_server->userAgents(), (QByteArrayList{"TWebUpdate", "TWebUpdate"}));
         QCOMPARE(QDir::currentPath(), folder());
         const QStringList log = logLines();
-        QCOMPARE(log.size(), 4);
+        QCOMPARE(log.size(), 5);
         QVERIFY(log[0].endsWith(QLatin1String(" update check started")));
         QVERIFY(log[1].endsWith(QLatin1String(" reading ") + m_server->url(ControlPath).toString()));
-        QVERIFY(log[2].endsWith(QLatin1String(" control file read")));
-        QVERIFY(log[3].endsWith(QLatin1String(" no newer version")));
+        QVERIFY(log[2].endsWith(QLatin1String(" control file signature verified")));
+        QVERIFY(log[3].endsWith(QLatin1String(" control file read")));
+        QVERIFY(log[4].endsWith(QLatin1String(" no newer version")));
     }
 
     // The control file cannot be had or used: only an unreachable server is worth a message at start.
@@ -305,7 +371,7 @@ private slots:
             update->URL = TWebUpdate::ControlFileUrl(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort())));
         } else if (server == QLatin1String("silent")) {
             publish(QStringLiteral("version=2.0"), {}, {}, true);
-            update->ConnectTimeoutMs = 100;
+            update->ControlFileDeadlineMs = 100;
         } else if (server == QLatin1String("unsafe")) {
             publish(QStringLiteral("version=2.0"), {{"fora.txt", "../fora.txt", "fora"}});
         }
@@ -315,7 +381,7 @@ private slots:
             QCOMPARE(m_dialogs->asked[0].icon, Dialogs::Icon::Error);
             QCOMPARE(m_dialogs->asked[0].text, logged);
         }
-        QVERIFY(m_server->requestedPaths().size() <= 1); // never a file of a refused update
+        QVERIFY(m_server->requestedPaths().size() <= 2); // never a file of a refused update
         QVERIFY(!QFile::exists(m_folder->filePath(QStringLiteral("fora.txt")))); // beside the program folder
         QVERIFY2(logLines().last().endsWith(logged), qPrintable(logLines().last()));
     }
@@ -400,6 +466,10 @@ private slots:
         QTest::newRow("control file missing") << "404";
         QTest::newRow("not listening") << "closed";
         QTest::newRow("no connection possible") << "not http"; // the wizard closes at once
+        QTest::newRow("unsigned control file") << "unsigned";
+        QTest::newRow("signature of another key") << "other key";
+        QTest::newRow("server error") << "502";
+        QTest::newRow("no answer within the deadline") << "silent";
     }
 
     void wizardWithoutControlFile()
@@ -410,6 +480,17 @@ private slots:
             update->URL = TWebUpdate::ControlFileUrl(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort())));
         } else if (server == QLatin1String("not http")) {
             update->URL = QUrl(QStringLiteral("ftp://127.0.0.1/wuQuorvane/Quorvane.INF"));
+        } else if (server != QLatin1String("404")) {
+            const QByteArray ini = publish(QStringLiteral("version=1.1"), {}, {}, server == QLatin1String("silent"));
+            if (server == QLatin1String("unsigned")) {
+                m_server->serve(SignaturePath, {404, "not found"});
+            } else if (server == QLatin1String("other key")) {
+                m_server->serve(SignaturePath, {200, SignControlFile(m_otherPrivateKey, ini)});
+            } else if (server == QLatin1String("502")) {
+                m_server->serve(ControlPath, {502, "", -1, false, 0, "Bad Gateway"});
+            } else {
+                update->ControlFileDeadlineMs = 200;
+            }
         }
         const auto result = runWizard(*update, [&](TWebUpdateWizardForm& form) {
             form.button()->click();
@@ -572,6 +653,8 @@ private slots:
                                                << "b.cab: entry \"../fora.txt\" is refused";
         QTest::newRow("cabinet entry on the data file") << "cabdata"
                                                         << "b.cab: entry \"qvo.dll\" is refused";
+        QTest::newRow("past its deadline") << "slow"
+                                           << "b.txt did not arrive within 1 s";
     }
 
     void startDownloadFails()
@@ -589,6 +672,8 @@ private slots:
         } else if (fault == QLatin1String("long")) {
             bad.content = "b n";
             bad.served = "b novo";
+        } else if (fault == QLatin1String("slow")) {
+            bad.trickleMs = 400; // six bytes: more than two seconds, a byte at a time
         } else {
             const QString name = fault == QLatin1String("cab") ? QStringLiteral("..\\fora.txt") : "qvo.dll";
             bad = Published("b.cab", ".", makeCabinet({{"bom.txt", "bom"}, {name, "fora"}}));
@@ -596,6 +681,8 @@ private slots:
         publish(QStringLiteral("version=1.1"), {good, bad});
         m_dialogs->answers = {Dialogs::Button::Sim};
         auto update = component();
+        update->DownloadFloorMs = 1000;
+        update->DownloadMinBytesPerSecond = 1024 * 1024; // six bytes add nothing to the floor
         QCOMPARE(update->DoUpdate(folder()), TWebUpdate::Outcome::Failed);
         QCOMPARE(m_dialogs->asked.size(), 2);
         QCOMPARE(m_dialogs->asked[0].text, AskDownload);
@@ -710,6 +797,310 @@ private slots:
         QVERIFY(log.last().endsWith(QLatin1String(" updater: started ") + QFileInfo(program).absoluteFilePath()));
     }
 
+    // What the server (or someone answering for it) sends, and what the check at start makes of it. Whatever goes
+    // wrong, the program folder stays as it was, byte for byte.
+    void serverBehaviours_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<int>("outcome"); // TWebUpdate::Outcome
+        QTest::addColumn<QString>("message"); // the error box's text; empty: none
+        QTest::addColumn<QString>("logged"); // the log's last line ends with it
+        const int failed = int(TWebUpdate::Outcome::Failed);
+        const QString unverified = Unverified + QStringLiteral("\rO motivo está registado no ficheiro WUPDATE.LOG.");
+        const QString notVerified = QStringLiteral("control file not verified: ");
+        const QString mismatch = notVerified + QStringLiteral("the signature does not match the control file");
+        const QString serverFailed = QStringLiteral("O servidor de actualizações respondeu com uma falha: ");
+        QTest::newRow("good signed update")
+            << "good" << int(TWebUpdate::Outcome::Updated) << QString() << "update complete";
+        QTest::newRow("unsigned") << "unsigned" << failed << unverified
+                                  << notVerified + "the server has no signature (404)";
+        QTest::newRow("signature of another key") << "other key" << failed << unverified << mismatch;
+        QTest::newRow("signature of another control file") << "other file" << failed << unverified << mismatch;
+        QTest::newRow("a byte changed after signing") << "changed" << failed << unverified << mismatch;
+        QTest::newRow("signature cut short")
+            << "short" << failed << unverified << notVerified + "the signature has 63 bytes, not 64";
+        QTest::newRow("no key in this build")
+            << "no key" << failed << unverified << notVerified + "this build has no update key";
+        QTest::newRow("control file above 1 MiB")
+            << "oversized" << failed << unverified << "the control file is larger than 1048576 bytes";
+        QTest::newRow("502 from a proxy")
+            << "proxy 502" << failed << serverFailed + "502 Bad Gateway" << serverFailed + "502 Bad Gateway";
+        QTest::newRow("503 from the server")
+            << "503" << failed << serverFailed + "503 Service Unavailable" << serverFailed + "503 Service Unavailable";
+        QTest::newRow("a folder the update creates as a target")
+            << "new folder target" << failed << DownloadFailed + "\rnovo is a folder of novo/x.txt"
+            << "novo is a folder of novo/x.txt";
+        QTest::newRow("an existing folder as a target")
+            << "folder target" << failed << DownloadFailed + "\rdados is a folder"
+            << "dados is a folder";
+        QTest::newRow("the same target twice") << "duplicate" << failed << DownloadFailed + "\rleia.txt is named twice"
+                                               << "leia.txt is named twice";
+        QTest::newRow("the same target in another case")
+            << "case duplicate" << failed << DownloadFailed + "\rLEIA.TXT is named twice"
+            << "LEIA.TXT is named twice";
+        QTest::newRow("a download longer than its size")
+            << "long" << failed << DownloadFailed + "\rb.txt is larger than 3 bytes"
+            << "b.txt is larger than 3 bytes";
+    }
+
+    void serverBehaviours()
+    {
+        QFETCH(QString, server);
+        QFETCH(int, outcome);
+        QFETCH(QString, message);
+        QFETCH(QString, logged);
+        writeFile(file(QStringLiteral("leia.txt")), "leia antigo");
+        writeFile(file(QStringLiteral("dados/x.txt")), "x antigo");
+        QList<Published> files{{"leia.txt", "leia.txt", "leia novo"}, {"y.txt", "novo/y.txt", "y novo"}};
+        if (server == QLatin1String("new folder target")) {
+            files = {{"leia.txt", "leia.txt", "leia novo"}, {"x.txt", "novo/x.txt", "x"}, {"novo", "novo", "n"}};
+        } else if (server == QLatin1String("folder target")) {
+            files << Published{"dados.txt", "dados", "dados"};
+        } else if (server == QLatin1String("duplicate")) {
+            files << Published{"leia2.txt", "leia.txt", "leia outro"};
+        } else if (server == QLatin1String("case duplicate")) {
+            files << Published{"leia2.txt", "LEIA.TXT", "leia outro"};
+        } else if (server == QLatin1String("long")) {
+            Published longer{"b.txt", "b.txt", "b n"};
+            longer.served = "b novo";
+            files << longer;
+        }
+        const QByteArray ini = publish(QStringLiteral("version=1.1"), files);
+        const QMap<QString, QByteArray> before = snapshot();
+        auto update = component();
+        if (server == QLatin1String("unsigned")) {
+            m_server->serve(SignaturePath, {404, "not found"});
+        } else if (server == QLatin1String("other key")) {
+            m_server->serve(SignaturePath, {200, SignControlFile(m_otherPrivateKey, ini)});
+        } else if (server == QLatin1String("other file")) {
+            m_server->serve(SignaturePath, {200, SignControlFile(m_privateKey, ini + "\n")});
+        } else if (server == QLatin1String("changed")) {
+            QByteArray changed = ini;
+            const qsizetype digit = changed.indexOf("sha256=") + 7; // the first file's digest
+            changed[digit] = changed[digit] == '0' ? '1' : '0';
+            m_server->serve(ControlPath, {200, changed});
+        } else if (server == QLatin1String("short")) {
+            m_server->serve(SignaturePath, {200, SignControlFile(m_privateKey, ini).left(63)});
+        } else if (server == QLatin1String("no key")) {
+            update->PublicKey.clear();
+        } else if (server == QLatin1String("oversized")) {
+            const QByteArray large = ini + "[whatsnew]\n" + QByteArray(ControlFile::MaxBytes, 'x');
+            m_server->serve(ControlPath, {200, large});
+            m_server->serve(SignaturePath, {200, SignControlFile(m_privateKey, large)});
+        } else if (server == QLatin1String("proxy 502")) {
+            // A host that does not exist: only the proxy (the test server) answers for it.
+            qputenv("http_proxy", m_server->url().toString().toUtf8());
+            update->URL = TWebUpdate::ControlFileUrl(QUrl(QStringLiteral("http://actualizacoes.quorvane.invalid")));
+            m_server->serve(ControlPath, {502, "", -1, false, 0, "Bad Gateway"});
+        } else if (server == QLatin1String("503")) {
+            m_server->serve(ControlPath, {503, "", -1, false, 0, "Service Unavailable"});
+        }
+        m_dialogs->answers = {Dialogs::Button::Sim};
+        const TWebUpdate::Outcome result = update->DoUpdate(folder());
+        qunsetenv("http_proxy");
+        QCOMPARE(int(result), outcome);
+        const QList<Asked> errors = errorBoxes();
+        QCOMPARE(errors.size(), message.isEmpty() ? 0 : 1);
+        if (!message.isEmpty()) {
+            QCOMPARE(errors[0].text, message);
+        }
+        QVERIFY2(logLines().last().endsWith(logged), qPrintable(logLines().last()));
+        if (outcome == int(TWebUpdate::Outcome::Updated)) {
+            QCOMPARE(readAll(file(QStringLiteral("leia.txt"))), QByteArray("leia novo"));
+            QCOMPARE(readAll(file(QStringLiteral("novo/y.txt"))), QByteArray("y novo"));
+        } else {
+            QCOMPARE(snapshot(), before);
+        }
+        if (server == QLatin1String("proxy 502")) {
+            QVERIFY(m_server->requestedPaths().contains(ControlPath)); // asked through the proxy
+        }
+        QVERIFY(!QFile::exists(file(QStringLiteral("wupdate.tmp"))));
+    }
+
+    // A server that sends one byte a second holds neither the check nor the main window past the deadline; a
+    // server that answers while the splash shows costs no wait after it.
+    void programStartWithSlowServer_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::newRow("trickling") << "trickle";
+        QTest::newRow("answering during the splash") << "splash";
+    }
+
+    void programStartWithSlowServer()
+    {
+        QFETCH(QString, server);
+        const bool trickle = server == QLatin1String("trickle");
+        TestFolder folder;
+        writeFile(folder.file(QStringLiteral("Quorvane.ini")), "");
+        folder.addDataFile();
+        folder.addLibrary(QStringLiteral(KELVOD_PATH));
+        const QByteArray ini = publish(QStringLiteral("version=0.9"));
+        m_server->serve(ControlPath, {200, ini, -1, !trickle, trickle ? 1000 : 0});
+        WatchingDialogs dialogs;
+        Dialogs::setCurrent(&dialogs);
+        Program::Options options;
+        options.splashMs = trickle ? 0 : 2000;
+        options.updateUrl = m_server->url();
+        options.updateKey = m_publicKey;
+        Program program(folder.path(), options);
+        bool askedDuringSplash = false;
+        if (!trickle) {
+            QTimer::singleShot(1000, &program, [&] {
+                bool windowMade = false;
+                for (QWidget* widget : QApplication::topLevelWidgets()) {
+                    windowMade = windowMade || qobject_cast<TdlgMain*>(widget);
+                }
+                askedDuringSplash = m_server->heldCount() == 1 && !windowMade;
+                m_server->release();
+            });
+        }
+        bool ran = false;
+        QElapsedTimer clock;
+        qint64 toMainWindowMs = 0;
+        connect(&program, &Program::running, &program, [&] {
+            ran = program.mainWindow()->isVisible();
+            toMainWindowMs = clock.elapsed();
+            QTimer::singleShot(0, &program, [&] { program.mainWindow()->close(); });
+        });
+        clock.start();
+        QCOMPARE(program.run(), 0);
+        QVERIFY(ran);
+        const QByteArray log = readAll(folder.file(QStringLiteral("WUPDATE.LOG")));
+        if (trickle) {
+            // The deadline is 10 s; the bound leaves room for a loaded machine, and the trickle would take 5 minutes.
+            QVERIFY2(toMainWindowMs < 30000, qPrintable(QString::number(toMainWindowMs)));
+            QCOMPARE(dialogs.mainWindowShown, QList<bool>{false});
+            QCOMPARE(dialogs.asked.value(0).text, qt_error_string(ETIMEDOUT));
+        } else {
+            QVERIFY(askedDuringSplash);
+            QVERIFY(dialogs.asked.isEmpty());
+            QVERIFY(log.contains(" no newer version\n"));
+        }
+        // The check is logged as one run, begun before the splash.
+        const qsizetype started = log.indexOf(" update check started\n");
+        QVERIFY(started >= 0 && started < log.indexOf(" reading "));
+    }
+
+    // Replacing is all or nothing: a rename failing on the second or third of three files puts every file back as
+    // it was and removes the folder the update created.
+    void replaceAllOrNothing_data()
+    {
+        QTest::addColumn<QString>("failing"); // the rename that fails: "from>to" of the names, or empty
+        QTest::newRow("no failure") << QString();
+        QTest::newRow("keeping the second old file") << "b.txt>b.txt.wu-old";
+        QTest::newRow("putting the second new file") << "b.txt.wu-new>b.txt";
+        QTest::newRow("putting the third, in a new folder") << "novo/c.txt.wu-new>novo/c.txt";
+    }
+
+    void replaceAllOrNothing()
+    {
+        QFETCH(QString, failing);
+        writeFile(file(QStringLiteral("a.txt")), "a antigo");
+        writeFile(file(QStringLiteral("b.txt")), "b antigo");
+        QFile::setPermissions(file(QStringLiteral("b.txt")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString staging = m_temp->filePath(QStringLiteral("staged"));
+        QList<StagedFile> files;
+        for (const QString& name : {QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("novo/c.txt")}) {
+            const QString staged = staging + QLatin1Char('/') + QString(name).replace(QLatin1Char('/'), '_');
+            writeFile(staged, name.toUtf8() + " novo");
+            files.append({staged, name, false});
+        }
+        const QMap<QString, QByteArray> before = snapshot();
+        QStringList renames;
+        const RenameFunction rename = [&](const QString& from, const QString& to) {
+            const QString step = QDir(folder()).relativeFilePath(from) + '>' + QDir(folder()).relativeFilePath(to);
+            renames << step;
+            return step != failing && std::rename(QFile::encodeName(from), QFile::encodeName(to)) == 0;
+        };
+        QString error;
+        QCOMPARE(ReplaceFiles(folder(), files, &error, rename), failing.isEmpty());
+        if (failing.isEmpty()) {
+            QCOMPARE(readAll(file(QStringLiteral("a.txt"))), QByteArray("a.txt novo"));
+            QCOMPARE(readAll(file(QStringLiteral("b.txt"))), QByteArray("b.txt novo"));
+            QCOMPARE(readAll(file(QStringLiteral("novo/c.txt"))), QByteArray("novo/c.txt novo"));
+            QVERIFY(QFileInfo(file(QStringLiteral("b.txt"))).isExecutable()); // kept its permissions
+            QCOMPARE(snapshot().keys(), (QStringList{"a.txt", "b.txt", "novo", "novo/c.txt", "quorvane"}));
+            return;
+        }
+        QVERIFY(renames.contains(failing)); // the failure happened where it was meant to
+        QVERIFY2(error.startsWith(QLatin1String("cannot replace ")), qPrintable(error));
+        QCOMPARE(snapshot(), before);
+        QVERIFY(!QFileInfo::exists(file(QStringLiteral("novo"))));
+    }
+
+    // The updater's side of the shared table of target names: it replaces only names that are already canonical.
+    void updaterTargetName_data() { AddUpdateTargetNameRows(); }
+
+    void updaterTargetName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, canonical);
+        const QString staged = file(QStringLiteral("wupdate.tmp/0"));
+        writeFile(staged, "novo");
+        const QMap<QString, QByteArray> before = snapshot();
+        runUpdater({{staged, name, false}});
+        if (!canonical.isNull() && canonical == name) {
+            QCOMPARE(readAll(file(canonical)), QByteArray("novo"));
+            QVERIFY(logged(QStringLiteral(" updater: replaced ") + canonical));
+        } else {
+            QCOMPARE(snapshot(), before);
+            QVERIFY(!logged(QStringLiteral(" updater: replaced ")));
+        }
+    }
+
+    // The updater with three files, the second one's target a folder by now: nothing is replaced.
+    void updaterAllOrNothing()
+    {
+        writeFile(file(QStringLiteral("a.txt")), "a antigo");
+        writeFile(file(QStringLiteral("dados/x.txt")), "x antigo");
+        QList<StagedFile> files;
+        for (const QString& name : {QStringLiteral("a.txt"), QStringLiteral("dados"), QStringLiteral("c.txt")}) {
+            const QString staged = file(QStringLiteral("wupdate.tmp/") + name);
+            writeFile(staged, name.toUtf8() + " novo");
+            files.append({staged, name, false});
+        }
+        const QMap<QString, QByteArray> before = snapshot();
+        runUpdater(files);
+        QCOMPARE(snapshot(), before);
+        QVERIFY(logged(QStringLiteral(" updater: replacing failed, every file left as it was: dados is a folder")));
+    }
+
+    // The publisher's tool makes a key pair and signs; a signature made by openssl pkeyutl verifies the same way.
+    void publisherTool()
+    {
+        const QString tool = QStringLiteral(SIGN_TOOL_PATH);
+        const QString key = m_temp->filePath(QStringLiteral("editor.pem"));
+        const QString control = m_temp->filePath(QStringLiteral("Quorvane.INF"));
+        writeFile(control, "[version]\nversion=2\n");
+        QProcess keygen;
+        keygen.start(tool, {QStringLiteral("keygen"), key});
+        QVERIFY(keygen.waitForFinished(30000));
+        QCOMPARE(keygen.exitCode(), 0);
+        const QByteArray publicHex = keygen.readAllStandardOutput().trimmed();
+        QCOMPARE(publicHex.size(), 64);
+        QCOMPARE(QFile::permissions(key) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+        QCOMPARE(QProcess::execute(tool, {QStringLiteral("keygen"), key}), 1); // never replaces a key
+        QCOMPARE(QProcess::execute(tool, {QStringLiteral("sign"), key, control}), 0);
+        QCOMPARE(readAll(control + QStringLiteral(".sig")).size(), 64);
+        QCOMPARE(QProcess::execute(tool, {QStringLiteral("verify"), QString::fromLatin1(publicHex), control}), 0);
+        writeFile(control, "[version]\nversion=3\n");
+        QCOMPARE(QProcess::execute(tool, {QStringLiteral("verify"), QString::fromLatin1(publicHex), control}), 1);
+
+        const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
+        if (openssl.isEmpty()) {
+            QSKIP("no openssl command on this machine");
+        }
+        const QString signature = m_temp->filePath(QStringLiteral("openssl.sig"));
+        QCOMPARE(QProcess::execute(openssl,
+                                   {QStringLiteral("pkeyutl"), QStringLiteral("-sign"), QStringLiteral("-rawin"),
+                                    QStringLiteral("-inkey"), key, QStringLiteral("-in"), control,
+                                    QStringLiteral("-out"), signature}),
+                 0);
+        QString why;
+        QVERIFY2(VerifyControlSignature(readAll(control), readAll(signature), UpdateKeyFromHex(publicHex), &why),
+                 qPrintable(why));
+    }
+
     // The check at start inside the real start-up: before the main window shows, and logged in the program folder.
     void checkAtProgramStart_data()
     {
@@ -731,6 +1122,7 @@ private slots:
         Program::Options options;
         options.splashMs = 0;
         options.updateUrl = listening ? m_server->url() : QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
+        options.updateKey = m_publicKey;
         Program program(folder.path(), options);
         bool ran = false;
         connect(&program, &Program::running, &program, [&] {
@@ -740,7 +1132,9 @@ private slots:
         QCOMPARE(program.run(), 0);
         QVERIFY(ran);
         QCOMPARE(dialogs.mainWindowShown, listening ? QList<bool>() : QList<bool>{false});
-        QCOMPARE(m_server->requestedPaths(), listening ? QStringList{ControlPath} : QStringList());
+        QStringList paths = m_server->requestedPaths();
+        paths.sort();
+        QCOMPARE(paths, listening ? (QStringList{ControlPath, SignaturePath}) : QStringList());
         const QByteArray log = readAll(folder.file(QStringLiteral("WUPDATE.LOG")));
         QVERIFY(log.contains(" update check started\n"));
         QVERIFY(log.contains(listening ? " no newer version\n" : " Connection refused\n"));
@@ -800,7 +1194,10 @@ private slots:
             QCOMPARE(m_dialogs->asked[0].text, refusedText);
             QCOMPARE(m_dialogs->asked[0].icon, Dialogs::Icon::Information);
         }
-        QCOMPARE(m_server->requestedPaths(), QStringList{ControlPath});
+        // Only the signed control file was read: nothing listed in it was downloaded.
+        QStringList paths = m_server->requestedPaths();
+        paths.sort();
+        QCOMPARE(paths, (QStringList{ControlPath, SignaturePath}));
         QCOMPARE(readAll(file(QStringLiteral("quorvane"))), QByteArray("old program"));
         QCOMPARE(readAll(file(QStringLiteral("leia-me.txt"))), QByteArray("antigo"));
         QVERIFY(!update->restartNeeded());
@@ -822,12 +1219,13 @@ private:
         update->ApplicationFile = file(QStringLiteral("quorvane"));
         update->CurrentVersion = QStringLiteral("1.0.0.0");
         update->UpdaterFolder = m_temp->path();
+        update->PublicKey = m_publicKey;
         return update;
     }
 
-    // Serves the control file and the files it lists.
-    void publish(const QString& version, const QList<Published>& files = {}, const QString& whatsNew = {},
-                 bool holdControlFile = false)
+    // Serves the control file, its signature and the files it lists; returns the control file.
+    QByteArray publish(const QString& version, const QList<Published>& files = {}, const QString& whatsNew = {},
+                       bool holdControlFile = false)
     {
         QString ini = QStringLiteral("; Quorvane\n[version]\n") + version + QLatin1Char('\n');
         if (!whatsNew.isEmpty()) {
@@ -847,9 +1245,11 @@ private:
                 ini += QStringLiteral("description=") + f.description + QLatin1Char('\n');
             }
             m_server->serve(QStringLiteral("/wuQuorvane/") + f.source,
-                            {200, f.served.isEmpty() ? f.content : f.served, f.cutAfter, f.held});
+                            {200, f.served.isEmpty() ? f.content : f.served, f.cutAfter, f.held, f.trickleMs});
         }
         m_server->serve(ControlPath, {200, ini.toUtf8(), -1, holdControlFile});
+        m_server->serve(SignaturePath, {200, SignControlFile(m_privateKey, ini.toUtf8())});
+        return ini.toUtf8();
     }
 
     TWebUpdateWizard::Result runWizard(TWebUpdate& update, const std::function<void(TWebUpdateWizardForm&)>& script,
@@ -884,6 +1284,49 @@ private:
         poll->start(5);
     }
 
+    // Every file and folder under the program folder with its bytes, the log and the download folder aside.
+    QMap<QString, QByteArray> snapshot() const
+    {
+        QMap<QString, QByteArray> files;
+        QDirIterator it(folder(), QDir::Files | QDir::Hidden | QDir::System | QDir::Dirs | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString name = QDir(folder()).relativeFilePath(path);
+            if (name != QLatin1String("WUPDATE.LOG") && !name.startsWith(QLatin1String("wupdate.tmp"))) {
+                files.insert(name, QFileInfo(path).isDir() ? QByteArray("<folder>") : readAll(path));
+            }
+        }
+        return files;
+    }
+
+    QList<Asked> errorBoxes() const
+    {
+        QList<Asked> errors;
+        for (const auto& asked : m_dialogs->asked) {
+            if (asked.icon == Dialogs::Icon::Error) {
+                errors << asked;
+            }
+        }
+        return errors;
+    }
+
+    // Runs the updater on a list of staged files, as the program leaves it, once the program has ended.
+    void runUpdater(const QList<StagedFile>& files)
+    {
+        writeFile(file(QStringLiteral("wupdate.tmp/wupdate.lst")), WriteManifest(files));
+        QProcess ended;
+        ended.start(QStringLiteral("true"));
+        QVERIFY(ended.waitForStarted());
+        const qint64 pid = ended.processId();
+        QVERIFY(ended.waitForFinished());
+        QProcess updater;
+        updater.start(QStringLiteral(UPDATER_PATH),
+                      {QString::number(pid), QStringLiteral("1"), file(QStringLiteral("no-program")),
+                       file(QStringLiteral("wupdate.tmp"))});
+        QVERIFY(updater.waitForFinished(60000));
+    }
+
     bool logged(const QString& tail) const
     {
         const QStringList lines = logLines();
@@ -904,6 +1347,9 @@ private:
     }
 
     QString m_startFolder;
+    QByteArray m_privateKey;
+    QByteArray m_publicKey;
+    QByteArray m_otherPrivateKey;
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<QTemporaryDir> m_temp;
     std::unique_ptr<LoopbackHttpServer> m_server;

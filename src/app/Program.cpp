@@ -6,6 +6,7 @@
 #include "ProgramFolder.h"
 #include "ReportCommands.h"
 #include "TerminationSignals.h"
+#include "WebUpdate.h"
 #include "WebUpdateHook.h"
 #include "udlgDM1.h"
 #include "udlgMain.h"
@@ -154,6 +155,8 @@ int Program::run()
 
     try {
         createDataModule();
+        // The update server may answer while the splash shows; the check itself still runs with the main window.
+        m_update = StartWebUpdate(m_folder, m_options.updateUrl, m_options.updateKey, m_options.updateCheck, this);
         splashWait();
         if (!m_terminated) {
             createMainWindow();
@@ -372,7 +375,7 @@ void Program::splashWait()
 void Program::createMainWindow()
 {
     TdlgMain::updateCheck = [this](TdlgMain& window) {
-        AttachWebUpdate(window, m_options.updateUrl, m_options.updateCheck, [this] { terminate(); });
+        AttachWebUpdate(window, m_update, m_options.updateCheck, [this] { terminate(); });
     };
     auto* window = new TdlgMain(*m_dataModule, Folders(programFolder(), m_folder));
     TdlgMain::updateCheck = nullptr;

@@ -12,6 +12,7 @@
 
 class Dialogs;
 class TdlgDM1;
+class TWebUpdate;
 
 // The program's start and end: the lock on the data folder, the checks, the working folder, crash recovery, the
 // decrypted and checked working database, the data module, the main window and the event loop, then writing the
@@ -28,6 +29,7 @@ public:
         bool updateCheck = true; // the update check at start
         QUrl updateUrl{}; // the update server; empty: the one the build names
         QString programFolder{}; // the executable's folder (Kelvod.dll, updates); empty: the data folder
+        QByteArray updateKey{}; // the update publisher's public key; empty: the one the build carries
     };
 
     // The folder given holds the data: qvo.dll, Quorvane.ini, the working folder.
@@ -89,4 +91,5 @@ private:
     bool m_databaseOpened = false;
     TdlgDM1* m_dataModule = nullptr;
     QPointer<TdlgMain> m_mainWindow;
+    QPointer<TWebUpdate> m_update; // made before the splash, handed to the main window
 };

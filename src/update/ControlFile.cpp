@@ -1,13 +1,18 @@
 #include "ControlFile.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
 
 namespace {
 
 // Names that belong to the program's data and to the update itself; an update never writes them.
-const QStringList ProtectedNames = {QStringLiteral("qvo.dll"), QStringLiteral("@"), QStringLiteral("Quorvane.ini"),
-                                    QStringLiteral("WUPDATE.LOG"), QStringLiteral("wupdate.tmp")};
+const QStringList ProtectedNames = {QStringLiteral("@"), QStringLiteral("WUPDATE.LOG"), QStringLiteral("wupdate.tmp")};
+// The data file with its generations and the temporary copies of a save, the working database's damaged copies,
+// the settings file and the lock, each with whatever a write leaves beside it.
+const QStringList ProtectedPrefixes = {QStringLiteral("qvo.dll"), QStringLiteral("qvo.mdb"),
+                                       QStringLiteral("Quorvane.ini"), QStringLiteral("Quorvane.lock")};
+const QStringList WorkSuffixes = {QStringLiteral(".wu-new"), QStringLiteral(".wu-old")};
 
 bool isTrue(const QString& value)
 {
@@ -16,41 +21,24 @@ bool isTrue(const QString& value)
         || v == QLatin1String("sim");
 }
 
-// Sections with their keys (lower case) and values; the [whatsnew] section keeps its raw lines.
+// Sections with their keys (lower case) and values, read once; the [whatsnew] section keeps its raw lines. When
+// a section or key appears twice, the first one counts.
 struct IniText
 {
-    QList<QPair<QString, QList<QPair<QString, QString>>>> sections;
+    QHash<QString, QHash<QString, QString>> sections;
     QString whatsNew;
     bool hasWhatsNew = false;
 
     QString value(const QString& section, const QString& key, bool* found = nullptr) const
     {
-        for (const auto& s : sections) {
-            if (s.first == section) {
-                for (const auto& kv : s.second) {
-                    if (kv.first == key) {
-                        if (found) {
-                            *found = true;
-                        }
-                        return kv.second;
-                    }
-                }
-            }
-        }
+        const auto s = sections.constFind(section);
+        const bool has = s != sections.cend() && s->contains(key);
         if (found) {
-            *found = false;
+            *found = has;
         }
-        return {};
+        return has ? s->value(key) : QString();
     }
-    bool hasSection(const QString& section) const
-    {
-        for (const auto& s : sections) {
-            if (s.first == section) {
-                return true;
-            }
-        }
-        return false;
-    }
+    bool hasSection(const QString& section) const { return sections.contains(section); }
 };
 
 bool readIni(const QByteArray& bytes, IniText& ini, QString* error)
@@ -60,6 +48,8 @@ bool readIni(const QByteArray& bytes, IniText& ini, QString* error)
         text.remove(0, 1);
     }
     QString current;
+    bool inSection = false;
+    bool keep = false; // false in a repeated section
     QStringList whatsNewLines;
     bool inWhatsNew = false;
     int lineNumber = 0;
@@ -70,12 +60,18 @@ bool readIni(const QByteArray& bytes, IniText& ini, QString* error)
         }
         const QString trimmed = line.trimmed();
         if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
-            current = trimmed.mid(1, trimmed.size() - 2).trimmed().toLower();
-            inWhatsNew = current == QLatin1String("whatsnew");
+            const QString name = trimmed.mid(1, trimmed.size() - 2).trimmed().toLower();
+            inWhatsNew = name == QLatin1String("whatsnew");
             if (inWhatsNew) {
                 ini.hasWhatsNew = true;
             } else {
-                ini.sections.append({current, {}});
+                // A repeated section adds nothing: its keys go nowhere.
+                keep = !ini.sections.contains(name);
+                if (keep) {
+                    ini.sections.insert(name, {});
+                }
+                current = name;
+                inSection = true;
             }
             continue;
         }
@@ -87,14 +83,19 @@ bool readIni(const QByteArray& bytes, IniText& ini, QString* error)
             continue;
         }
         const qsizetype equals = trimmed.indexOf(QLatin1Char('='));
-        if (equals <= 0 || ini.sections.isEmpty()) {
+        if (equals <= 0 || !inSection) {
             if (error) {
                 *error = QStringLiteral("line %1 is neither a section nor key=value").arg(lineNumber);
             }
             return false;
         }
-        ini.sections.last().second.append(
-            {trimmed.left(equals).trimmed().toLower(), trimmed.mid(equals + 1).trimmed()});
+        if (keep) {
+            QHash<QString, QString>& keys = ini.sections[current];
+            const QString key = trimmed.left(equals).trimmed().toLower();
+            if (!keys.contains(key)) {
+                keys.insert(key, trimmed.mid(equals + 1).trimmed());
+            }
+        }
     }
     // Blank lines around the text are layout, not content.
     while (!whatsNewLines.isEmpty() && whatsNewLines.first().trimmed().isEmpty()) {
@@ -120,6 +121,9 @@ bool fail(QString* error, const QString& text)
 bool ControlFile::parse(const QByteArray& bytes, const QString& dateFormat, const QString& timeFormat, ControlFile& out,
                         QString* error)
 {
+    if (bytes.size() > MaxBytes) {
+        return fail(error, QStringLiteral("the control file is larger than %1 bytes").arg(MaxBytes));
+    }
     IniText ini;
     if (!readIni(bytes, ini, error)) {
         return false;
@@ -172,8 +176,11 @@ bool ControlFile::parse(const QByteArray& bytes, const QString& dateFormat, cons
     const QString countText = ini.value(QStringLiteral("files"), QStringLiteral("count"), &hasCount);
     bool ok = true;
     const int count = hasCount ? countText.toInt(&ok) : 0;
-    if (!ok || count < 0 || count > 1000) {
+    if (!ok || count < 0) {
         return fail(error, QStringLiteral("[files] count \"%1\" is not a number").arg(countText));
+    }
+    if (count > MaxFiles) {
+        return fail(error, QStringLiteral("[files] lists %1 files, more than %2").arg(count).arg(MaxFiles));
     }
     for (int i = 1; i <= count; ++i) {
         const QString section = QStringLiteral("file%1").arg(i);
@@ -190,17 +197,20 @@ bool ControlFile::parse(const QByteArray& bytes, const QString& dateFormat, cons
         if (entry.source.isEmpty()) {
             return fail(error, QStringLiteral("[%1] has no source").arg(section));
         }
-        if (SafeTargetName(entry.target, cabinet).isNull()) {
+        const QString target = CanonicalTargetName(entry.target, cabinet);
+        if (target.isNull()) {
             return fail(error, QStringLiteral("[%1] target \"%2\" is refused").arg(section, entry.target));
         }
-        entry.target = SafeTargetName(entry.target, cabinet);
+        entry.target = target;
+        // Without a size nothing bounds the download.
         bool hasSize = false;
         const QString sizeText = ini.value(section, QStringLiteral("size"), &hasSize);
-        if (hasSize) {
-            entry.size = sizeText.toLongLong(&ok);
-            if (!ok || entry.size < 0) {
-                return fail(error, QStringLiteral("[%1] size \"%2\" is not a number").arg(section, sizeText));
-            }
+        if (!hasSize) {
+            return fail(error, QStringLiteral("[%1] has no size").arg(section));
+        }
+        entry.size = sizeText.toLongLong(&ok);
+        if (!ok || entry.size < 0) {
+            return fail(error, QStringLiteral("[%1] size \"%2\" is not a number").arg(section, sizeText));
         }
         // Without a digest nothing proves the file is the one the maker published.
         entry.sha256 = ini.value(section, QStringLiteral("sha256")).toLower().toLatin1();
@@ -234,33 +244,63 @@ int CompareVersions(const QString& a, const QString& b)
     return 0;
 }
 
-QString SafeTargetName(const QString& name, bool allowFolderItself)
+namespace {
+
+// One pass of cleaning; a null string when the name is refused.
+QString cleanTargetName(const QString& name, bool allowFolderItself)
 {
-    QString cleaned = name.trimmed();
-    cleaned.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (cleaned.isEmpty() || cleaned == QLatin1String(".")) {
-        return allowFolderItself ? QStringLiteral("") : QString();
+    for (const QChar c : name) {
+        if (c.category() == QChar::Other_Control) {
+            return {};
+        }
     }
+    QString cleaned = name;
+    cleaned.replace(QLatin1Char('\\'), QLatin1Char('/'));
     // Absolute paths, drive letters and URLs would leave the program folder.
     if (cleaned.startsWith(QLatin1Char('/')) || cleaned.contains(QLatin1Char(':'))) {
         return {};
     }
     QStringList parts;
     for (const QString& part : cleaned.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        if (part == QLatin1String("..")) {
+        if (part == QLatin1String(".")) {
+            continue;
+        }
+        // Blanks and dots at the end are dropped by some file systems, blanks at the start hide the real name:
+        // either way the name written would not be the name checked.
+        if (part == QLatin1String("..") || part.trimmed() != part || part.endsWith(QLatin1Char('.'))) {
             return {};
         }
-        if (part != QLatin1String(".")) {
-            parts << part;
-        }
+        parts << part;
     }
     if (parts.isEmpty()) {
-        return allowFolderItself ? QStringLiteral("") : QString();
+        return allowFolderItself && name.trimmed() == name ? QStringLiteral("") : QString();
     }
     for (const QString& protectedName : ProtectedNames) {
         if (parts.first().compare(protectedName, Qt::CaseInsensitive) == 0) {
             return {};
         }
     }
+    for (const QString& prefix : ProtectedPrefixes) {
+        if (parts.first().startsWith(prefix, Qt::CaseInsensitive)) {
+            return {};
+        }
+    }
+    // The replacing step keeps its copies under these endings beside the targets.
+    for (const QString& suffix : WorkSuffixes) {
+        if (parts.last().endsWith(suffix, Qt::CaseInsensitive)) {
+            return {};
+        }
+    }
     return parts.join(QLatin1Char('/'));
+}
+
+} // namespace
+
+QString CanonicalTargetName(const QString& name, bool allowFolderItself)
+{
+    const QString cleaned = cleanTargetName(name, allowFolderItself);
+    if (cleaned.isNull() || cleanTargetName(cleaned, allowFolderItself) != cleaned) {
+        return {};
+    }
+    return cleaned;
 }

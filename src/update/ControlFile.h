@@ -9,8 +9,8 @@
 struct UpdateFile
 {
     QString source; // URL, relative to the control file's
-    QString target; // name in the program folder; for a cabinet, the folder that receives its entries
-    qint64 size = -1; // -1: not given
+    QString target; // canonical name in the program folder; for a cabinet, the folder that receives its entries
+    qint64 size = 0; // always listed: the download is cut off past it
     QByteArray sha256; // lower-case hex
     QString description;
     bool mandatory = false;
@@ -25,6 +25,10 @@ struct ControlFile
         Version, // newer when higher than the running program's version
         Size, // newer when the running program's file has another size
     };
+
+    // Larger control files and longer file lists are refused: they are no update of this program.
+    static constexpr qint64 MaxBytes = 1024 * 1024;
+    static constexpr int MaxFiles = 100;
 
     Kind kind = Kind::Version;
     QDate date;
@@ -45,8 +49,10 @@ struct ControlFile
 int CompareVersions(const QString& a, const QString& b);
 bool IsVersionText(const QString& text);
 
-// Checks a target name from the control file or a cabinet entry: relative, inside the program folder, no "..",
-// never the data file, the working folder, the settings file, the log or the download folder. Backslashes count
-// as separators. Returns the cleaned name ("" for the program folder itself when allowFolderItself), or a null
-// string when refused.
-QString SafeTargetName(const QString& name, bool allowFolderItself = false);
+// The one rule for a target name from the control file, a cabinet entry or the updater's list: relative, inside
+// the program folder, no "..", never the data file, the working folder, the settings file, the log or the download
+// folder. Backslashes count as separators; "." parts and repeated separators are dropped. Names with blanks at the
+// start or end of a part or with control characters are refused, and so is any name whose cleaned form would be
+// cleaned into yet another name. Returns the canonical name ("" for the program folder itself when
+// allowFolderItself), or a null string when refused.
+QString CanonicalTargetName(const QString& name, bool allowFolderItself = false);

@@ -1,12 +1,14 @@
 #include "WebUpdate.h"
 
 #include "Cabinet.h"
+#include "ControlSignature.h"
 #include "DateText.h"
 #include "Dialogs.h"
 #include "Version.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -23,11 +25,15 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cerrno>
 
 #ifndef QUORVANE_UPDATE_URL
 #define QUORVANE_UPDATE_URL "http://actualizacoes.quorvane.pt"
+#endif
+#ifndef QUORVANE_UPDATE_KEY
+#define QUORVANE_UPDATE_KEY ""
 #endif
 
 Q_LOGGING_CATEGORY(lcUpdate, "quorvane.update", QtInfoMsg)
@@ -40,6 +46,12 @@ const QString AskDownloadText = QStringLiteral("Download update files ?");
 const QString AskShutdownText = QStringLiteral("Shutdown application to update executable files ?");
 const QString PackageManagerText
     = QStringLiteral("O programa instalado é actualizado pelo gestor de pacotes do sistema.");
+// The technical reason goes to the log; the user is told what it means.
+const QString UnverifiedText = QStringLiteral("A actualização oferecida pelo servidor não pôde ser verificada e não "
+                                              "foi usada.\rO motivo está registado no ficheiro %1.");
+const QString ServerFailedText = QStringLiteral("O servidor de actualizações respondeu com uma falha: %1 %2");
+// A signature is 64 bytes; anything much longer is not one.
+constexpr qint64 MaxSignatureBytes = 1024;
 
 // The system's proxy settings for the update server; a server on this machine is always reached directly.
 class UpdateProxyFactory : public QNetworkProxyFactory
@@ -77,6 +89,11 @@ QUrl TWebUpdate::DefaultBaseUrl()
     return QUrl(QStringLiteral(QUORVANE_UPDATE_URL));
 }
 
+QByteArray TWebUpdate::DefaultPublicKey()
+{
+    return UpdateKeyFromHex(QByteArrayLiteral(QUORVANE_UPDATE_KEY));
+}
+
 QUrl TWebUpdate::ControlFileUrl(const QUrl& baseUrl)
 {
     QUrl url = baseUrl;
@@ -105,13 +122,43 @@ TWebUpdate::TWebUpdate(const QUrl& baseUrl, QObject* parent)
     m_network->setProxyFactory(new UpdateProxyFactory);
 }
 
-TWebUpdate::~TWebUpdate() = default;
+struct TWebUpdate::PendingFetch
+{
+    QPointer<QNetworkReply> control;
+    QPointer<QNetworkReply> signature;
+    QByteArray controlBytes;
+    QByteArray signatureBytes;
+    bool controlTooLarge = false;
+    bool signatureTooLarge = false;
+    bool timedOut = false;
+    bool started = false; // false: the address was no HTTP address, nothing was asked
+    QTimer deadline;
+
+    bool finished() const { return (!control || control->isFinished()) && (!signature || signature->isFinished()); }
+    void abort()
+    {
+        for (QNetworkReply* reply : {control.data(), signature.data()}) {
+            if (reply && !reply->isFinished()) {
+                reply->abort();
+            }
+        }
+    }
+};
+
+TWebUpdate::~TWebUpdate()
+{
+    if (m_fetch) {
+        m_fetch->abort();
+    }
+}
 
 void TWebUpdate::log(const QString& text) const
 {
     qCInfo(lcUpdate).noquote() << text;
     if (Logging) {
-        AppendUpdateLog(QDir::current().absoluteFilePath(LogFileName), text);
+        // Before the check proper the program's folder need not be the current folder yet.
+        const QDir folder = m_folder.isEmpty() ? QDir::current() : QDir(m_folder);
+        AppendUpdateLog(folder.absoluteFilePath(LogFileName), text);
     }
 }
 
@@ -176,49 +223,175 @@ void TWebUpdate::cancel()
     if (m_reply) {
         m_reply->abort();
     }
+    if (m_fetch) {
+        m_fetch->abort();
+    }
+}
+
+void TWebUpdate::beginCheck(const QString& startFolder)
+{
+    if (m_fetch) {
+        return;
+    }
+    m_folder = QDir(startFolder).absolutePath();
+    log(QStringLiteral("update check started"));
+    beginFetch(startFolder);
+}
+
+void TWebUpdate::beginFetch(const QString& startFolder)
+{
+    if (m_fetch) {
+        return;
+    }
+    m_folder = QDir(startFolder).absolutePath();
+    m_fetch = std::make_unique<PendingFetch>();
+    log(QStringLiteral("reading %1").arg(URL.toString()));
+    if (!isHttp(URL)) {
+        return;
+    }
+    m_fetch->started = true;
+    QUrl signatureUrl = URL;
+    signatureUrl.setPath(URL.path() + QStringLiteral(".sig"));
+    auto get = [this](const QUrl& url) {
+        QNetworkRequest request(url);
+        request.setHeader(QNetworkRequest::UserAgentHeader, Agent);
+        return m_network->get(request);
+    };
+    PendingFetch& fetch = *m_fetch;
+    fetch.control = get(URL);
+    fetch.signature = get(signatureUrl);
+    connect(fetch.control, &QNetworkReply::readyRead, this, &TWebUpdate::readControlFile);
+    connect(fetch.signature, &QNetworkReply::readyRead, this, &TWebUpdate::readSignature);
+    // One deadline for both, from the first request: a server that trickles gets no more time than a silent one.
+    fetch.deadline.setSingleShot(true);
+    connect(&fetch.deadline, &QTimer::timeout, this, [this] {
+        m_fetch->timedOut = true;
+        m_fetch->abort();
+    });
+    fetch.deadline.start(ControlFileDeadlineMs);
+}
+
+void TWebUpdate::readControlFile()
+{
+    PendingFetch& fetch = *m_fetch;
+    fetch.controlBytes += fetch.control->readAll();
+    const qint64 announced = fetch.control->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+    if (fetch.controlBytes.size() > ControlFile::MaxBytes || announced > ControlFile::MaxBytes) {
+        fetch.controlTooLarge = true;
+        fetch.abort();
+    }
+}
+
+void TWebUpdate::readSignature()
+{
+    PendingFetch& fetch = *m_fetch;
+    fetch.signatureBytes += fetch.signature->readAll();
+    if (fetch.signatureBytes.size() > MaxSignatureBytes) {
+        fetch.signatureTooLarge = true;
+        fetch.signature->abort();
+    }
 }
 
 TWebUpdate::Fetch TWebUpdate::fetchControlFile()
 {
-    Fetch result;
     m_cancelled = false;
-    log(QStringLiteral("reading %1").arg(URL.toString()));
-    if (!isHttp(URL)) {
-        result.status = Fetch::Status::NoConnection;
-        result.error = QStringLiteral("%1 is not an HTTP address").arg(URL.toString());
-        log(result.error);
-        return result;
+    if (!m_fetch) {
+        beginFetch(m_folder.isEmpty() ? QDir::currentPath() : m_folder);
     }
-    QNetworkRequest request(URL);
-    request.setHeader(QNetworkRequest::UserAgentHeader, Agent);
-    request.setTransferTimeout(ConnectTimeoutMs);
-    QNetworkReply* reply = m_network->get(request);
-    const bool finished = waitFor(reply);
-    reply->deleteLater();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (!finished) {
-        result.status = Fetch::Status::Aborted;
-        result.error = QStringLiteral("cancelled");
-    } else if (reply->error() == QNetworkReply::ProtocolUnknownError
-               || reply->error() == QNetworkReply::ProtocolInvalidOperationError) {
-        result.status = Fetch::Status::NoConnection;
-        result.error = reply->errorString();
-    } else if (status >= 400 || reply->error() == QNetworkReply::ContentNotFoundError) {
-        result.status = Fetch::Status::NotFound;
-        result.error = QStringLiteral("the server answered %1").arg(status);
-    } else if (reply->error() != QNetworkReply::NoError) {
-        result.status = Fetch::Status::NetworkError;
-        result.error = failureText(reply);
-    } else {
-        QString error;
-        if (ControlFile::parse(reply->readAll(), qtDateFormat(), qtTimeFormat(), result.control, &error)) {
-            result.status = Fetch::Status::Ok;
-        } else {
-            result.status = Fetch::Status::Invalid;
-            result.error = QStringLiteral("control file refused: ") + error;
+    if (m_fetch->started && !m_fetch->finished()) {
+        QEventLoop loop;
+        for (QNetworkReply* reply : {m_fetch->control.data(), m_fetch->signature.data()}) {
+            connect(reply, &QNetworkReply::finished, &loop, [this, &loop] {
+                if (m_fetch->finished()) {
+                    loop.quit();
+                }
+            });
+        }
+        loop.exec();
+        // The loop also ends when the program is told to end; the requests go with it.
+        if (!m_fetch->finished()) {
+            m_cancelled = true;
+            m_fetch->abort();
         }
     }
+    const Fetch result = finishFetch();
+    m_fetch.reset();
     log(result.status == Fetch::Status::Ok ? QStringLiteral("control file read") : result.error);
+    return result;
+}
+
+TWebUpdate::Fetch TWebUpdate::finishFetch()
+{
+    Fetch result;
+    PendingFetch& fetch = *m_fetch;
+    fetch.deadline.stop();
+    auto finish = [&result](Fetch::Status status, const QString& error) {
+        result.status = status;
+        result.error = error;
+        return result;
+    };
+    if (!fetch.started) {
+        return finish(Fetch::Status::NoConnection, QStringLiteral("%1 is not an HTTP address").arg(URL.toString()));
+    }
+    QNetworkReply* control = fetch.control;
+    QNetworkReply* signature = fetch.signature;
+    control->deleteLater();
+    signature->deleteLater();
+    if (m_cancelled) {
+        return finish(Fetch::Status::Aborted, QStringLiteral("cancelled"));
+    }
+    if (fetch.controlTooLarge) {
+        return finish(Fetch::Status::Unverified,
+                      QStringLiteral("the control file is larger than %1 bytes").arg(ControlFile::MaxBytes));
+    }
+    if (fetch.timedOut) {
+        return finish(Fetch::Status::NetworkError, qt_error_string(ETIMEDOUT));
+    }
+    const int status = control->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QString reason = control->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+    if (control->error() == QNetworkReply::ProtocolUnknownError
+        || control->error() == QNetworkReply::ProtocolInvalidOperationError) {
+        return finish(Fetch::Status::NoConnection, control->errorString());
+    }
+    // A server in trouble, or a proxy that could not reach it, is no missing control file.
+    if (status >= 500) {
+        return finish(Fetch::Status::NetworkError, ServerFailedText.arg(status).arg(reason));
+    }
+    if (status >= 400 || control->error() == QNetworkReply::ContentNotFoundError) {
+        return finish(Fetch::Status::NotFound, QStringLiteral("the server answered %1").arg(status));
+    }
+    if (control->error() != QNetworkReply::NoError) {
+        return finish(Fetch::Status::NetworkError, failureText(control));
+    }
+    fetch.controlBytes += control->readAll();
+
+    // Nothing of the control file is read before its signature is found good.
+    const int signatureStatus = signature->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (signatureStatus >= 500) {
+        return finish(Fetch::Status::NetworkError,
+                      ServerFailedText.arg(signatureStatus)
+                          .arg(signature->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString()));
+    }
+    QString why;
+    if (fetch.signatureTooLarge) {
+        why = QStringLiteral("the signature is larger than %1 bytes").arg(MaxSignatureBytes);
+    } else if (signatureStatus >= 400 || signature->error() == QNetworkReply::ContentNotFoundError) {
+        why = QStringLiteral("the server has no signature (%1)").arg(signatureStatus);
+    } else if (signature->error() != QNetworkReply::NoError) {
+        return finish(Fetch::Status::NetworkError, failureText(signature));
+    } else {
+        fetch.signatureBytes += signature->readAll();
+        VerifyControlSignature(fetch.controlBytes, fetch.signatureBytes, PublicKey, &why);
+    }
+    if (!why.isEmpty()) {
+        return finish(Fetch::Status::Unverified, QStringLiteral("control file not verified: ") + why);
+    }
+    log(QStringLiteral("control file signature verified"));
+    QString error;
+    if (!ControlFile::parse(fetch.controlBytes, qtDateFormat(), qtTimeFormat(), result.control, &error)) {
+        return finish(Fetch::Status::Invalid, QStringLiteral("control file refused: ") + error);
+    }
+    result.status = Fetch::Status::Ok;
     return result;
 }
 
@@ -301,29 +474,42 @@ TWebUpdate::Download TWebUpdate::download(const ControlFile& control, const QLis
         QCryptographicHash hash(QCryptographicHash::Sha256);
         qint64 received = 0;
         bool tooLong = false;
+        bool writeFailed = false;
+        bool timedOut = false;
         QNetworkRequest request(source);
         request.setHeader(QNetworkRequest::UserAgentHeader, Agent);
-        request.setTransferTimeout(ConnectTimeoutMs);
         QNetworkReply* reply = m_network->get(request);
         connect(reply, &QNetworkReply::readyRead, this, [&] {
             const QByteArray chunk = reply->readAll();
             received += chunk.size();
             // A server that sends more than the listed size is not sending the listed file.
-            if (file.size >= 0 && received > file.size) {
+            if (received > file.size) {
                 tooLong = true;
                 reply->abort();
                 return;
             }
             hash.addData(chunk);
-            out.write(chunk);
-            emit fileProgress(received,
-                              file.size >= 0 ? file.size
-                                             : reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+            if (out.write(chunk) != chunk.size()) {
+                writeFailed = true;
+                reply->abort();
+                return;
+            }
+            emit fileProgress(received, file.size);
             emit totalProgress(done + received, total);
         });
+        const qint64 deadlineMs = downloadDeadlineMs(file.size);
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        connect(&deadline, &QTimer::timeout, reply, [&] {
+            timedOut = true;
+            reply->abort();
+        });
+        deadline.start(std::chrono::milliseconds(deadlineMs));
         const bool finished = waitFor(reply);
+        deadline.stop();
         disconnect(reply, nullptr, this, nullptr);
         reply->deleteLater();
+        writeFailed = !out.flush() || writeFailed;
         out.close();
         if (!finished) {
             log(QStringLiteral("download cancelled"));
@@ -334,13 +520,19 @@ TWebUpdate::Download TWebUpdate::download(const ControlFile& control, const QLis
         if (tooLong) {
             return fail(QStringLiteral("%1 is larger than %2 bytes").arg(file.source).arg(file.size));
         }
+        if (writeFailed) {
+            return fail(QStringLiteral("cannot write %1").arg(path));
+        }
+        if (timedOut) {
+            return fail(QStringLiteral("%1 did not arrive within %2 s").arg(file.source).arg(deadlineMs / 1000));
+        }
         if (reply->error() != QNetworkReply::NoError) {
             return fail(QStringLiteral("%1: %2").arg(file.source, failureText(reply)));
         }
         if (status != 200) {
             return fail(QStringLiteral("%1: the server answered %2").arg(file.source).arg(status));
         }
-        if (file.size >= 0 && received != file.size) {
+        if (received != file.size) {
             return fail(QStringLiteral("%1 has %2 bytes, not %3").arg(file.source).arg(received).arg(file.size));
         }
         if (hash.result().toHex() != file.sha256) {
@@ -362,7 +554,7 @@ TWebUpdate::Download TWebUpdate::download(const ControlFile& control, const QLis
         }
         for (const CabinetEntry& entry : entries) {
             const QString target
-                = SafeTargetName(file.target.isEmpty() ? entry.name : file.target + QLatin1Char('/') + entry.name);
+                = CanonicalTargetName(file.target.isEmpty() ? entry.name : file.target + QLatin1Char('/') + entry.name);
             if (target.isEmpty()) {
                 return fail(QStringLiteral("%1: entry \"%2\" is refused").arg(file.source, entry.name));
             }
@@ -372,9 +564,21 @@ TWebUpdate::Download TWebUpdate::download(const ControlFile& control, const QLis
         }
     }
 
+    // Every file is here and checked. The targets of both steps (now, and by the updater later) are checked together
+    // before anything is touched, so a conflict between them fails the update as a whole; any further rule on where
+    // an update may write belongs beside this check.
     QString replaceError;
-    if (!ReplaceFiles(m_folder, now, &replaceError)) {
+    if (!CheckTargets(m_folder, now + later, &replaceError)) {
         return fail(replaceError);
+    }
+    if (!later.isEmpty()) {
+        QFile manifest(QDir(staging).filePath(QStringLiteral("wupdate.lst")));
+        if (!manifest.open(QIODevice::WriteOnly) || manifest.write(WriteManifest(later)) < 0 || !manifest.flush()) {
+            return fail(QStringLiteral("cannot write %1").arg(manifest.fileName()));
+        }
+    }
+    if (!ReplaceFiles(m_folder, now, &replaceError)) {
+        return fail(replaceError + QStringLiteral("; every file was left as it was"));
     }
     for (const StagedFile& file : now) {
         log(QStringLiteral("replaced %1").arg(file.target));
@@ -382,16 +586,17 @@ TWebUpdate::Download TWebUpdate::download(const ControlFile& control, const QLis
     if (later.isEmpty()) {
         QDir(staging).removeRecursively();
     } else {
-        QFile manifest(QDir(staging).filePath(QStringLiteral("wupdate.lst")));
-        if (!manifest.open(QIODevice::WriteOnly) || manifest.write(WriteManifest(later)) < 0 || !manifest.flush()) {
-            return fail(QStringLiteral("cannot write %1").arg(manifest.fileName()));
-        }
         for (const StagedFile& file : later) {
             log(QStringLiteral("%1 waits for the updater").arg(file.target));
         }
         m_restartNeeded = true;
     }
     return Download::Done;
+}
+
+qint64 TWebUpdate::downloadDeadlineMs(qint64 size) const
+{
+    return DownloadFloorMs + size * 1000 / qMax<qint64>(DownloadMinBytesPerSecond, 1);
 }
 
 bool TWebUpdate::startUpdater(QString* error)
@@ -489,7 +694,7 @@ void TWebUpdate::showWhatsNew(const QString& text)
 TWebUpdate::Outcome TWebUpdate::DoUpdate(const QString& startFolder)
 {
     enterStartFolder(startFolder);
-    log(QStringLiteral("update check started"));
+    beginCheck(startFolder);
     const Fetch fetch = fetchControlFile();
     switch (fetch.status) {
     case Fetch::Status::Ok:
@@ -497,6 +702,10 @@ TWebUpdate::Outcome TWebUpdate::DoUpdate(const QString& startFolder)
     case Fetch::Status::NoConnection:
     case Fetch::Status::NetworkError:
         Dialogs::current().error(fetch.error);
+        return Outcome::Failed;
+    case Fetch::Status::Unverified:
+        // Whoever answers for the server may be someone else: the user is told, nothing is offered.
+        Dialogs::current().error(UnverifiedText.arg(LogFileName));
         return Outcome::Failed;
     case Fetch::Status::NotFound:
     case Fetch::Status::Invalid:

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
+#include <memory>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -22,6 +23,8 @@ public:
     // The build's update server and the control file's place on it.
     static QUrl DefaultBaseUrl();
     static QUrl ControlFileUrl(const QUrl& baseUrl);
+    // The publisher's key the build carries; empty when it names none.
+    static QByteArray DefaultPublicKey();
 
     explicit TWebUpdate(const QUrl& baseUrl = DefaultBaseUrl(), QObject* parent = nullptr);
     ~TWebUpdate() override;
@@ -38,7 +41,13 @@ public:
     QString Signature = QStringLiteral("WebUpdate"); // kept for the control file; not checked
     QString TempDirectory = QStringLiteral("."); // downloads, relative to the current folder
     bool PostUpdateInfo = false;
-    int ConnectTimeoutMs = 10000; // no answer for this long ends a request
+    // The control file and its signature together, from the first request, however slowly the server sends.
+    int ControlFileDeadlineMs = 10000;
+    // Each download: the floor plus the time its listed size takes at the slowest rate still worth waiting for.
+    int DownloadFloorMs = 30000;
+    qint64 DownloadMinBytesPerSecond = 32 * 1024;
+    // The update publisher's Ed25519 public key (32 bytes); empty: no control file can be verified.
+    QByteArray PublicKey = DefaultPublicKey();
 
     // The running program: its file (date, size, name), its version, its process, and where its updater goes.
     QString ApplicationFile;
@@ -64,9 +73,10 @@ public:
         enum class Status {
             Ok,
             NoConnection, // the request could not be made at all
-            NetworkError, // the server could not be reached or broke off
+            NetworkError, // the server could not be reached, broke off, missed the deadline or answered 5xx
             NotFound, // the server answered without the control file
-            Invalid, // the control file cannot be used
+            Unverified, // a control file without a good signature, or too large: nothing in it is read
+            Invalid, // the verified control file cannot be used
             Aborted, // cancelled, or the program is ending
         };
         Status status = Status::Aborted;
@@ -74,6 +84,12 @@ public:
         ControlFile control;
     };
     void enterStartFolder(const QString& startFolder);
+    // The check at start, begun early: logs its start and begins the fetch (see beginFetch). DoUpdate goes on
+    // from there. Does nothing when a fetch is under way.
+    void beginCheck(const QString& startFolder);
+    // Starts fetching the control file and its signature without waiting: the program's start-up goes on (the
+    // splash) while the server answers. fetchControlFile() then waits for this fetch instead of starting another.
+    void beginFetch(const QString& startFolder);
     Fetch fetchControlFile();
     bool isNewer(const ControlFile& control) const;
     // The running program's file date; 1 January 1980 when it has none.
@@ -87,7 +103,7 @@ public:
     };
     // Downloads the chosen files (indexes into control.files), checks each against its size and SHA-256, unpacks
     // cabinets and replaces the files that are not part of the running program. Nothing is replaced unless
-    // every file arrived intact.
+    // every file arrived intact, and then all of them or none.
     Download download(const ControlFile& control, const QList<int>& chosen, QString* error);
     void cancel();
     // An installed program: tells the user that the package manager updates it, and refuses the download.
@@ -110,6 +126,10 @@ signals:
 
 private:
     bool waitFor(QNetworkReply* reply);
+    void readControlFile();
+    void readSignature();
+    Fetch finishFetch();
+    qint64 downloadDeadlineMs(qint64 size) const;
     QString qtDateFormat() const;
     QString qtTimeFormat() const;
     void showWhatsNew(const QString& text);
@@ -117,6 +137,9 @@ private:
 
     QNetworkAccessManager* m_network;
     QPointer<QNetworkReply> m_reply;
+    // The fetch of the control file and its signature, possibly started before it is waited for.
+    struct PendingFetch;
+    std::unique_ptr<PendingFetch> m_fetch;
     QString m_folder;
     bool m_cancelled = false;
     bool m_restartNeeded = false;

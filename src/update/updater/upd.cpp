@@ -76,11 +76,12 @@ int main(int argc, char** argv)
     }
     for (const StagedFile& file : files) {
         const bool inStaging = QFileInfo(file.staged).absoluteFilePath().startsWith(staging + QLatin1Char('/'));
-        if (!inStaging || SafeTargetName(file.target) != file.target) {
+        if (!inStaging || CanonicalTargetName(file.target) != file.target) {
             log(QStringLiteral("refused entry %1 -> %2; nothing replaced").arg(file.staged, file.target));
             return 1;
         }
     }
+    // All or nothing: a failure puts back every file already replaced.
     QString error;
     int result = 0;
     if (ReplaceFiles(programFolder, files, &error)) {
@@ -89,7 +90,7 @@ int main(int argc, char** argv)
         }
         QDir(staging).removeRecursively();
     } else {
-        log(QStringLiteral("replacing failed: %1").arg(error));
+        log(QStringLiteral("replacing failed, every file left as it was: %1").arg(error));
         result = 1;
     }
 
