@@ -571,6 +571,48 @@ private slots:
         QCOMPARE(Listing(m_folder->file(QStringLiteral("@"))), QStringList{QStringLiteral("qvo.mdb")});
     }
 
+    // The program's own database files are never the target of a backup, whatever the dialog was given.
+    void backupOverProgramData_data()
+    {
+        QTest::addColumn<QString>("relative");
+        QTest::newRow("the data file") << QStringLiteral("qvo.dll");
+        QTest::newRow("a generation") << QStringLiteral("qvo.dll.1");
+        QTest::newRow("a generation not there yet") << QStringLiteral("qvo.dll.2");
+        QTest::newRow("the working database") << QStringLiteral("@/qvo.mdb");
+        QTest::newRow("a new file in the working folder") << QStringLiteral("@/copia.qvb");
+        QTest::newRow("through another spelling") << QStringLiteral("@/../qvo.dll");
+    }
+
+    void backupOverProgramData()
+    {
+        QFETCH(QString, relative);
+        openWindow();
+        m_folder->addDataFile();
+        QVERIFY(QFile::copy(m_folder->file(QStringLiteral("qvo.dll")), m_folder->file(QStringLiteral("qvo.dll.1"))));
+        auto contents = [this] {
+            QMap<QString, QByteArray> files;
+            for (const QString& folder : {m_folder->file(QString()), m_folder->file(QStringLiteral("@"))}) {
+                for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+                    files.insert(QDir(folder).filePath(name), Sha1(QDir(folder).filePath(name)));
+                }
+            }
+            return files;
+        };
+        const auto before = contents();
+        const QString target = m_folder->file(relative);
+        chooseFile(target);
+        m_dialogs->answers = {Dialogs::Button::Sim};
+        clickInfo(BackupItem);
+        QCOMPARE(m_dialogs->asked.size(), 1);
+        QCOMPARE(m_dialogs->asked[0].icon, Dialogs::Icon::Warning);
+        const QString text = m_dialogs->asked[0].text;
+        QVERIFY2(text.startsWith(QStringLiteral("O ficheiro ")), qPrintable(text));
+        QVERIFY2(text.endsWith(QStringLiteral(" faz parte dos dados do programa e não pode ser substituído por uma "
+                                              "cópia de segurança.\r\rEscolha outro nome ou outra pasta.")),
+                 qPrintable(text));
+        QCOMPARE(contents(), before);
+    }
+
     // Without a database in use (the start-up could not open it) neither command has anything to work on.
     void commandsWithoutADatabase_data()
     {

@@ -95,6 +95,31 @@ QString DataFileStore::workingDatabase() const
     return workingFolder() + QLatin1Char('/') + WorkingDatabaseName;
 }
 
+bool DataFileStore::owns(const QString& path) const
+{
+    // Through links too: the name the user picked may lead to one of these files.
+    auto resolved = [](const QString& name) {
+        const QFileInfo info(name);
+        if (info.exists()) {
+            return info.canonicalFilePath();
+        }
+        const QString folder = info.absoluteDir().canonicalPath();
+        return folder.isEmpty() ? QDir::cleanPath(info.absoluteFilePath())
+                                : folder + QLatin1Char('/') + info.fileName();
+    };
+    const QString target = resolved(path);
+    QStringList own{dataFile()};
+    for (int number = 1; number <= GenerationCount; ++number) {
+        own << generation(number);
+    }
+    for (const QString& file : std::as_const(own)) {
+        if (resolved(file) == target) {
+            return true;
+        }
+    }
+    return target.startsWith(resolved(workingFolder()) + QLatin1Char('/'));
+}
+
 bool DataFileStore::isSound(const QString& databasePath, QString* problem)
 {
     auto unsound = [&](const QString& why) {

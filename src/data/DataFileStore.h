@@ -21,6 +21,9 @@ public:
     QString generation(int number) const; // 1 … GenerationCount
     QString workingFolder() const;
     QString workingDatabase() const;
+    // Whether path names one of the files kept here (the data file, a generation, anything in the working
+    // folder): nothing but this class may write over them.
+    bool owns(const QString& path) const;
 
     // A database that passes SQLite's quick check and holds the register; *problem says what is wrong.
     static bool isSound(const QString& databasePath, QString* problem = nullptr);

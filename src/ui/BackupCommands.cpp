@@ -90,6 +90,15 @@ void ActionBackupExecute(TdlgMain& main)
     if (path.isEmpty()) {
         return;
     }
+    // The data file and its generations are replaced only with their own care, never by a backup.
+    if (DataFileStore(main.dataFolder()).owns(path)) {
+        Tell(main, Caption,
+             QStringLiteral("O ficheiro %1 faz parte dos dados do programa e não pode ser substituído por uma cópia "
+                            "de segurança.\r\rEscolha outro nome ou outra pasta.")
+                 .arg(Native(path)),
+             Dialogs::Icon::Warning);
+        return;
+    }
     if (QFileInfo::exists(path)
         && Dialogs::current().ask(Caption,
                                   QStringLiteral("O ficheiro %1 já existe.\r\rQuer substituí-lo?").arg(Native(path)),
