@@ -358,6 +358,12 @@ private slots:
         QTest::newRow("not listening") << "closed" << true << "Connection refused";
         QTest::newRow("no answer") << "silent" << true << qt_error_string(ETIMEDOUT); // the system's words
         QTest::newRow("control file missing") << "404" << false << "the server answered 404";
+        // Without a control file its signature is not waited for.
+        QTest::newRow("control file missing, signature never answered")
+            << "404, signature held" << false << "the server answered 404";
+        QTest::newRow("server error, signature never answered")
+            << "503, signature held" << true
+            << "O servidor de actualizações respondeu com uma falha: 503 Service Unavailable";
         QTest::newRow("target with ..") << "unsafe" << false << "[file1] target \"../fora.txt\" is refused";
     }
 
@@ -374,6 +380,11 @@ private slots:
             update->ControlFileDeadlineMs = 100;
         } else if (server == QLatin1String("unsafe")) {
             publish(QStringLiteral("version=2.0"), {{"fora.txt", "../fora.txt", "fora"}});
+        } else if (server.endsWith(QLatin1String("signature held"))) {
+            if (server.startsWith(QLatin1String("503"))) {
+                m_server->serve(ControlPath, {503, "", -1, false, 0, "Service Unavailable"});
+            }
+            m_server->serve(SignaturePath, {404, "not found", -1, true});
         }
         QCOMPARE(update->DoUpdate(folder()), message ? TWebUpdate::Outcome::Failed : TWebUpdate::Outcome::NoUpdate);
         QCOMPARE(m_dialogs->asked.size(), message ? 1 : 0);

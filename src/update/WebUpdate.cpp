@@ -262,6 +262,16 @@ void TWebUpdate::beginFetch(const QString& startFolder)
     fetch.signature = get(signatureUrl);
     connect(fetch.control, &QNetworkReply::readyRead, this, &TWebUpdate::readControlFile);
     connect(fetch.signature, &QNetworkReply::readyRead, this, &TWebUpdate::readSignature);
+    // Without a control file there is nothing to verify: a missing one stays silent and a failing server is told at
+    // once, however long the signature would take.
+    connect(fetch.control, &QNetworkReply::finished, this, [this] {
+        QNetworkReply* control = m_fetch->control;
+        QNetworkReply* signature = m_fetch->signature;
+        const int status = control->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if ((control->error() != QNetworkReply::NoError || status >= 400) && signature && !signature->isFinished()) {
+            signature->abort();
+        }
+    });
     // One deadline for both, from the first request: a server that trickles gets no more time than a silent one.
     fetch.deadline.setSingleShot(true);
     connect(&fetch.deadline, &QTimer::timeout, this, [this] {
