@@ -29,6 +29,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <cerrno>
+#include <limits>
 
 // GLib names a struct member "signals", which Qt defines as a keyword.
 #pragma push_macro("signals")
@@ -1149,6 +1150,25 @@ private slots:
         const QByteArray log = readAll(folder.file(QStringLiteral("WUPDATE.LOG")));
         QVERIFY(log.contains(" update check started\n"));
         QVERIFY(log.contains(listening ? " no newer version\n" : " Connection refused\n"));
+    }
+
+    // Each download's deadline grows with its listed size, and stays a deadline a timer can hold.
+    void downloadDeadline_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<qint64>("deadlineMs");
+        QTest::newRow("nothing listed") << qint64(0) << qint64(30000);
+        QTest::newRow("32 KiB: one second more") << qint64(32 * 1024) << qint64(31000);
+        QTest::newRow("19 MB program") << qint64(19634477) << qint64(30000 + 599196);
+        QTest::newRow("3 TiB: over three years, capped") << (qint64(3) << 40) << TWebUpdate::DownloadLongestMs;
+        QTest::newRow("largest size there is") << std::numeric_limits<qint64>::max() << TWebUpdate::DownloadLongestMs;
+    }
+
+    void downloadDeadline()
+    {
+        QFETCH(qint64, size);
+        QFETCH(qint64, deadlineMs);
+        QCOMPARE(component()->downloadDeadlineMs(size), deadlineMs);
     }
 
     // An installed program: its folder belongs to the system's package manager. A newer version is still

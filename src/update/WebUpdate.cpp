@@ -606,7 +606,10 @@ TWebUpdate::Download TWebUpdate::download(const ControlFile& control, const QLis
 
 qint64 TWebUpdate::downloadDeadlineMs(qint64 size) const
 {
-    return DownloadFloorMs + size * 1000 / qMax<qint64>(DownloadMinBytesPerSecond, 1);
+    // Divided first, so no listed size overflows; capped, since a timer holds at most about 24 days.
+    const qint64 rate = qMax<qint64>(DownloadMinBytesPerSecond, 1);
+    const qint64 sizeMs = size / rate * 1000 + size % rate * 1000 / rate;
+    return qMin(DownloadFloorMs + sizeMs, DownloadLongestMs);
 }
 
 bool TWebUpdate::startUpdater(QString* error)

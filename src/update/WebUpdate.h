@@ -46,6 +46,9 @@ public:
     // Each download: the floor plus the time its listed size takes at the slowest rate still worth waiting for.
     int DownloadFloorMs = 30000;
     qint64 DownloadMinBytesPerSecond = 32 * 1024;
+    // The longest any download may take, whatever size the control file lists.
+    static constexpr qint64 DownloadLongestMs = 24 * 3600 * 1000;
+    qint64 downloadDeadlineMs(qint64 size) const;
     // The update publisher's Ed25519 public key (32 bytes); empty: no control file can be verified.
     QByteArray PublicKey = DefaultPublicKey();
 
@@ -129,7 +132,6 @@ private:
     void readControlFile();
     void readSignature();
     Fetch finishFetch();
-    qint64 downloadDeadlineMs(qint64 size) const;
     QString qtDateFormat() const;
     QString qtTimeFormat() const;
     void showWhatsNew(const QString& text);
