@@ -428,7 +428,7 @@ void TestCalendar::keyboardSelects()
     QCOMPARE(selected.size(), 1);
     QCOMPARE(selected.at(0).at(0).toDate(), QDate(2024, 1, 9));
     QCOMPARE(m_calendar->selectedDate(), QDate(2024, 1, 9));
-    QCOMPARE(m_calendar->accessibleName(), QStringLiteral("9 de Janeiro de 2024, selecionada"));
+    QCOMPARE(m_calendar->accessibleName(), QStringLiteral("9 de Janeiro de 2024, seleccionada"));
     QCOMPARE(backgroundColour(picture(), m_calendar->dateRect(QDate(2024, 1, 9))),
              TPlannerCalendarGroup::SelectedBackground);
 }
@@ -625,7 +625,7 @@ void TestCalendar::accessibleActions()
     QCOMPARE(selected.size(), 1);
     QCOMPARE(selected.at(0).at(0).toDate(), QDate(2024, 2, 27));
     QVERIFY(next->state().selected);
-    QCOMPARE(calendar->text(QAccessible::Name), QStringLiteral("27 de Fevereiro de 2024, selecionada"));
+    QCOMPARE(calendar->text(QAccessible::Name), QStringLiteral("27 de Fevereiro de 2024, seleccionada"));
 }
 
 QTEST_MAIN(TestCalendar)

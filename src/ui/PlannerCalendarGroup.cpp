@@ -294,7 +294,7 @@ void TPlannerCalendarGroup::updateAccessibleName()
     // Setting the name raises the NameChanged event a screen reader listens to.
     QStringList parts{longDateText(m_focus)};
     if (m_focus == m_selected) {
-        parts << QStringLiteral("selecionada");
+        parts << QStringLiteral("seleccionada");
     }
     const DayMarks marks = dayMarks(m_focus);
     if (!marks.holiday.isEmpty()) {
