@@ -686,6 +686,8 @@ private slots:
             << QStringLiteral("bruno") << int(Qt::Key_Return) << -1 << 0 << QStringLiteral("0");
         QTest::newRow("the picked one again, Enter")
             << QStringLiteral("Ana") << int(Qt::Key_Return) << 0 << 2 << QStringLiteral("2");
+        // Typed back to the name still picked: that employee's days and counters are on screen again.
+        QTest::newRow("the picked one retyped") << QStringLiteral("Ana") << 0 << 0 << 2 << QStringLiteral("2");
     }
 
     void selector()
@@ -720,6 +722,7 @@ private slots:
         QCOMPARE(ChosenEntry(selector), picked);
         QCOMPARE(page->lbDatas->count(), listed);
         QCOMPARE(page->JvlblEscolheNum->text(), chosen);
+        QCOMPARE(page->PlannerCalendarGroup->markedDays().size(), listed); // the calendar marks what is listed
         if (picked < 0) {
             QCOMPARE(page->JvlblPodeMarcarNum->text(), QStringLiteral("0"));
             QCOMPARE(page->JvlblFaltaEscolherNum->text(), QStringLiteral("0"));

@@ -224,10 +224,17 @@ private slots:
                          "Não pode registar um funcionário sem nome.\r\rPor favor, escreva o nome do funcionário."));
 
         switch (path) {
-        case Path::GridMove:
+        case Path::GridMove: {
             // The selection went back to the record still open: Duarte's, or the new one shown after the others.
             QCOMPARE(m_page->JvDBGrid->currentIndex().row(), adding ? 3 : 1);
+            // Also once the click that was refused has been handled to its end: no other row stays highlighted.
+            idle();
+            const QModelIndexList highlighted = m_page->JvDBGrid->selectionModel()->selectedRows();
+            QCOMPARE(highlighted.size(), 1);
+            QCOMPARE(highlighted[0].row(), adding ? 3 : 1);
+            QCOMPARE(m_page->JvDBGrid->currentIndex().row(), adding ? 3 : 1);
             break;
+        }
         case Path::TabChangeSim:
             QCOMPARE(m_dialogs->asked[0].text,
                      QStringLiteral("O registo dos Oficiais de Justiça foi alterado.\r\rGuardar as alterações?"));

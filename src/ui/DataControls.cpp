@@ -315,9 +315,26 @@ TDBGrid::TDBGrid(Dataset& dataset, const QList<TDatasetModel::Column>& columns, 
                     }
                     m_following = false;
                     ShowDataError(e, this);
+                    // A click goes on to highlight the row it was on once this returns: take the highlight back
+                    // to the open record after it.
+                    QMetaObject::invokeMethod(this, &TDBGrid::selectOpenRecord, Qt::QueuedConnection);
                 }
             });
     followDataset();
+}
+
+void TDBGrid::selectOpenRecord()
+{
+    if (!m_dataset.isOpen()) {
+        return;
+    }
+    const int row = m_model->hasPendingRow() ? m_model->rowCount() - 1 : m_dataset.recNo() - 1;
+    if (row < 0) {
+        return;
+    }
+    m_following = true;
+    selectRow(row);
+    m_following = false;
 }
 
 void TDBGrid::followDataset()

@@ -132,6 +132,7 @@ public:
 
 private:
     void followDataset();
+    void selectOpenRecord();
 
     Dataset& m_dataset;
     TDatasetModel* m_model;

@@ -292,6 +292,7 @@ void TMarkingPage::cbFuncionariosChange()
     if (name.isEmpty()) {
         return;
     }
+    m_nobodyShown = false;
     const FuncDays days = ListFuncDays(m_main.dm(), name);
     JvlblPodeMarcarNum->setValue(QString::number(days.marcar));
     m_listing = true;
@@ -363,9 +364,14 @@ void TMarkingPage::lbDatasClick()
 void TMarkingPage::selectorTextChanged()
 {
     if (ChosenEntry(cbFuncionarios) >= 0) {
+        // Typed back to the name still picked: what a calendar click would mark for is shown again.
+        if (m_nobodyShown) {
+            cbFuncionariosChange();
+        }
         return;
     }
     // Nobody is picked: nothing of the employee shown before stays on screen.
+    m_nobodyShown = true;
     lbDatas->clear();
     for (TValueLabel* counter : {JvlblPodeMarcarNum, JvlblEscolheNum, JvlblFaltaEscolherNum}) {
         counter->setValue(QStringLiteral("0"));

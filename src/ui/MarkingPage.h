@@ -60,4 +60,5 @@ private:
     TdlgMain& m_main;
     QList<QLabel*> m_details;
     bool m_listing = false; // the list is being rebuilt
+    bool m_nobodyShown = false; // typed text cleared the picked employee's days from the page
 };
