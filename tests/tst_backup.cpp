@@ -168,8 +168,8 @@ private slots:
         QTemporaryDir folder;
         const QString working = SampleDatabase(folder.path());
         for (int n : present) {
-            QVERIFY(
-                WriteAll(DataFileStore(folder.path()).generation(n), QByteArray("generation ") + QByteArray::number(n)));
+            QVERIFY(WriteAll(DataFileStore(folder.path()).generation(n),
+                             QByteArray("generation ") + QByteArray::number(n)));
         }
         QString error;
         QVERIFY2(DataFileStore(folder.path()).keepAsGeneration(working, &error), qPrintable(error));
@@ -221,8 +221,9 @@ private slots:
         }
         const QStringList before = Listing(folder.path());
         QString error;
-        QVERIFY(!DataFileStore(dataFolder).keepAsGeneration(
-            failure == QLatin1String("unreadable") ? working + QStringLiteral(".gone") : working, &error));
+        QVERIFY(!DataFileStore(dataFolder)
+                     .keepAsGeneration(
+                         failure == QLatin1String("unreadable") ? working + QStringLiteral(".gone") : working, &error));
         QVERIFY(!error.isEmpty());
         QCOMPARE(Listing(folder.path()), before);
         QCOMPARE(ReadAll(DataFileStore(folder.path()).generation(1)), QByteArray("1"));
