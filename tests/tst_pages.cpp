@@ -268,6 +268,17 @@ private slots:
         clickTab(1);
         QCOMPARE(page->cbFuncionarios->currentText(), QStringLiteral("[seleccione o nome]"));
         QCOMPARE(page->lbDatas->count(), 0);
+
+        // Once nobody is picked, the third counter no longer speaks of the last one's excess.
+        page->cbFuncionarios->setCurrentIndex(0);
+        page->PlannerCalendarGroupDaySelect(QDate(2024, 3, 20));
+        QCOMPARE(page->Jvlbl20->text(), QStringLiteral("A escolher"));
+        page->cbFuncionarios->setEditText(QStringLiteral("Zeca"));
+        QCOMPARE(page->lbDatas->count(), 0);
+        QCOMPARE(page->Jvlbl20->text(), QStringLiteral("Faltam escolher"));
+        QVERIFY(page->Jvlbl20->styleSheet().contains(QStringLiteral("black")));
+        QCOMPARE(QAccessible::queryAccessibleInterface(page->JvlblFaltaEscolherNum)->text(QAccessible::Name),
+                 QStringLiteral("Faltam escolher: 0 dias"));
     }
 
     // The calendar shows the picked employee's days and follows every mark and unmark at once.

@@ -303,7 +303,11 @@ void TMarkingPage::cbFuncionariosChange()
     m_listing = false;
     showChosenDays();
     JvlblEscolheNum->setValue(QString::number(days.count));
-    const int remainder = days.remainder();
+    showRemainder(days.remainder());
+}
+
+void TMarkingPage::showRemainder(int remainder)
+{
     if (remainder < 0) {
         Jvlbl20->setText(QStringLiteral("A escolher"));
         SetLabelLook(Jvlbl20, QStringLiteral("red"), false);
@@ -373,9 +377,10 @@ void TMarkingPage::selectorTextChanged()
     // Nobody is picked: nothing of the employee shown before stays on screen.
     m_nobodyShown = true;
     lbDatas->clear();
-    for (TValueLabel* counter : {JvlblPodeMarcarNum, JvlblEscolheNum, JvlblFaltaEscolherNum}) {
+    for (TValueLabel* counter : {JvlblPodeMarcarNum, JvlblEscolheNum}) {
         counter->setValue(QStringLiteral("0"));
     }
+    showRemainder(0);
 }
 
 void TMarkingPage::pickTypedEntry()

@@ -53,6 +53,8 @@ private:
     void pickTypedEntry();
     void selectorTextChanged();
     void setDetailsVisible(bool visible);
+    // "Faltam escolher" in green, or "A escolher" in red once more days are chosen than may be.
+    void showRemainder(int remainder);
     void addDateEntry(const QDate& date);
     // The calendar's marks and the working-days line follow the date list.
     void showChosenDays();
