@@ -6,7 +6,9 @@
 #include "udlgDM1.h"
 #include "udlgMain.h"
 
+#include <QDate>
 #include <QEventLoop>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -52,6 +54,14 @@ struct MainWindowFixture
         dm.reset();
         folder.reset();
         Dialogs::setCurrent(nullptr);
+    }
+
+    // Who slot 1..9 of the 2024 day table holds on a day; "<no row>" when the table has no such day.
+    QString daySlot(const QDate& day, int slot) const
+    {
+        QSqlQuery query = dm->FDConnection.exec(QStringLiteral("SELECT NOME%1 FROM \"2024\" WHERE DATA = ?").arg(slot),
+                                                {day.toString(Qt::ISODate)});
+        return query.next() ? query.value(0).toString() : QStringLiteral("<no row>");
     }
 
     // Lets the event loop wait once, as it does when the program is idle.

@@ -2,6 +2,7 @@
 #include "CryptDataFile.h"
 #include "DataError.h"
 #include "LoopbackHttpServer.h"
+#include "ProgramOutput.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -305,23 +306,7 @@ private:
         QCOMPARE(program.exitCode(), 0);
     }
 
-    bool waitForOutput(QProcess& program, const QByteArray& text)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 30000) {
-            program.waitForReadyRead(200);
-            m_output += program.readAllStandardError();
-            if (m_output.contains(text)) {
-                return true;
-            }
-            if (program.state() == QProcess::NotRunning) {
-                break;
-            }
-        }
-        qWarning() << "program output:" << m_output;
-        return false;
-    }
+    bool waitForOutput(QProcess& program, const QByteArray& text) { return WaitForOutput(program, text, m_output); }
 
     QString m_package;
     QTemporaryDir m_root;

@@ -441,12 +441,7 @@ private:
         return names;
     }
 
-    QString slot(const QDate& day, int slot) const
-    {
-        QSqlQuery query = m_dm->FDConnection.exec(
-            QStringLiteral("SELECT NOME%1 FROM \"2024\" WHERE DATA = ?").arg(slot), {day.toString(Qt::ISODate)});
-        return query.next() ? query.value(0).toString() : QStringLiteral("<no row>");
-    }
+    QString slot(const QDate& day, int slot) const { return f.daySlot(day, slot); }
 
     MainWindowFixture f;
     ScriptedDialogs* m_dialogs = nullptr;

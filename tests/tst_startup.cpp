@@ -6,6 +6,7 @@
 #include "FileSync.h"
 #include "LoopbackHttpServer.h"
 #include "Program.h"
+#include "ProgramOutput.h"
 #include "TestFolder.h"
 #include "udlgDM1.h"
 
@@ -1000,20 +1001,7 @@ private:
     static bool waitForOutput(QProcess& program, const QByteArray& text)
     {
         QByteArray seen;
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 30000) {
-            program.waitForReadyRead(200);
-            seen += program.readAllStandardError();
-            if (seen.contains(text)) {
-                return true;
-            }
-            if (program.state() == QProcess::NotRunning) {
-                break;
-            }
-        }
-        qWarning() << "program output:" << seen;
-        return false;
+        return WaitForOutput(program, text, seen);
     }
 
     std::unique_ptr<ScriptedDialogs> m_dialogs;
