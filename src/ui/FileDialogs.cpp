@@ -9,22 +9,33 @@ namespace {
 QString Run(QFileDialog& dialog, const FileChoice& choice)
 {
     dialog.setObjectName(choice.objectName);
-    dialog.setWindowTitle(choice.title);
+    SetUpFileDialog(dialog, choice.title, choice.nameFilters, choice.directory, choice.fileName);
+    return RunFileDialog(dialog);
+}
+
+} // namespace
+
+void SetUpFileDialog(QFileDialog& dialog, const QString& title, const QStringList& nameFilters,
+                     const QString& directory, const QString& fileName)
+{
+    dialog.setWindowTitle(title);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setNameFilters(choice.nameFilters);
-    dialog.setDirectory(choice.directory);
+    dialog.setNameFilters(nameFilters);
+    dialog.setDirectory(directory);
     dialog.setSizeGripEnabled(true);
     dialog.setWindowModality(Qt::ApplicationModal);
-    if (!choice.fileName.isEmpty()) {
-        dialog.selectFile(choice.fileName);
+    if (!fileName.isEmpty()) {
+        dialog.selectFile(fileName);
     }
+}
+
+QString RunFileDialog(QFileDialog& dialog)
+{
     if (Dialogs::current().exec(dialog) != QDialog::Accepted) {
         return {};
     }
     return dialog.selectedFiles().value(0);
 }
-
-} // namespace
 
 QString ChooseSaveFile(QWidget* parent, const FileChoice& choice)
 {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+class QFileDialog;
 class QWidget;
 
 // What a file dialog of the main window starts with.
@@ -21,3 +22,10 @@ struct FileChoice
 // dialogs seam about the name it really writes.
 QString ChooseSaveFile(QWidget* parent, const FileChoice& choice);
 QString ChooseOpenFile(QWidget* parent, const FileChoice& choice);
+
+// What every file dialog of the program shares: Qt's own dialog, application-modal and resizable, with its title,
+// filters, folder and proposed name.
+void SetUpFileDialog(QFileDialog& dialog, const QString& title, const QStringList& nameFilters,
+                     const QString& directory, const QString& fileName = {});
+// Runs a file dialog through Dialogs::current().exec(): the chosen file, or an empty text when cancelled.
+QString RunFileDialog(QFileDialog& dialog);

@@ -1,6 +1,7 @@
 #include "ViewerDialogs.h"
 
 #include "Dialogs.h"
+#include "FileDialogs.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -13,24 +14,12 @@ ViewerDialogs* g_current = nullptr;
 
 std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* parent, const FileDialogRequest& request)
 {
-    auto dialog = std::make_unique<QFileDialog>(parent, request.title, request.directory);
+    auto dialog = std::make_unique<QFileDialog>(parent);
     // Qt's own dialog everywhere: the same options, and patterns matched without regard to case.
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    const QStringList filters = ViewerDialogs::nameFilters(request.filter);
-    dialog->setNameFilters(filters);
+    SetUpFileDialog(*dialog, request.title, ViewerDialogs::nameFilters(request.filter), request.directory,
+                    request.fileName);
     dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setSizeGripEnabled(true);
-    dialog->setWindowModality(Qt::ApplicationModal);
-    if (!request.fileName.isEmpty())
-        dialog->selectFile(request.fileName);
     return dialog;
-}
-
-QString ChosenFile(QFileDialog& dialog)
-{
-    if (Dialogs::current().exec(dialog) != QDialog::Accepted)
-        return {};
-    return dialog.selectedFiles().value(0);
 }
 
 } // namespace
@@ -134,12 +123,12 @@ void ViewerDialogs::setCurrent(ViewerDialogs* dialogs)
 
 QString ScreenViewerDialogs::getSaveFileName(QWidget* parent, const FileDialogRequest& request)
 {
-    return ChosenFile(*makeSaveDialog(parent, request));
+    return RunFileDialog(*makeSaveDialog(parent, request));
 }
 
 QString ScreenViewerDialogs::getOpenFileName(QWidget* parent, const FileDialogRequest& request)
 {
-    return ChosenFile(*makeOpenDialog(parent, request));
+    return RunFileDialog(*makeOpenDialog(parent, request));
 }
 
 QString ScreenViewerDialogs::getText(QWidget* parent, const QString& caption, const QString& prompt,
