@@ -3,6 +3,8 @@
 #include "Connection.h"
 #include "CryptDataFile.h"
 #include "DataError.h"
+#include "DataFileStore.h"
+#include "FileSync.h"
 #include "Schema.h"
 
 #include <QDir>
@@ -11,8 +13,6 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <filesystem>
-#include <system_error>
 
 namespace {
 
@@ -162,8 +162,8 @@ bool InspectBackup(const QString& candidate, const QString& plainCopy, BackupCon
     found.fileDate = info.lastModified();
     reason = CheckDatabase(plainCopy, &found);
     if (!reason.isEmpty()) {
-        for (const QString& suffix :
-             {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        QFile::remove(plainCopy);
+        for (const QString& suffix : DataFileStore::JournalSuffixes) {
             QFile::remove(plainCopy + suffix);
         }
         return Fail(error, reason);
@@ -177,16 +177,11 @@ bool InspectBackup(const QString& candidate, const QString& plainCopy, BackupCon
 bool ReplaceWorkingDatabase(const QString& plainCopy, const QString& workingDatabase, QString* error)
 {
     // A stale journal must never be applied to the restored file.
-    for (const QString& suffix : {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+    for (const QString& suffix : DataFileStore::JournalSuffixes) {
         QFile::remove(workingDatabase + suffix);
     }
-    std::error_code failure;
-    std::filesystem::rename(QFile::encodeName(plainCopy).toStdString(),
-                            QFile::encodeName(workingDatabase).toStdString(), failure);
-    if (failure) {
-        return Fail(error,
-                    QStringLiteral("Não é possível substituir %1: %2")
-                        .arg(NativePath(workingDatabase), QString::fromLocal8Bit(failure.message())));
+    if (!FileSync::replaceFile(plainCopy, workingDatabase, error)) {
+        return false;
     }
     QFile::setPermissions(workingDatabase, QFile::ReadOwner | QFile::WriteOwner);
     return true;

@@ -22,7 +22,6 @@ const QString WorkingFolderName = QStringLiteral("@");
 const QString WorkingDatabaseName = QStringLiteral("qvo.mdb");
 
 // SQLite's companions of a database file; they travel with it.
-const QStringList JournalSuffixes = {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
 
 bool sameContent(const QString& first, const QString& second)
 {
@@ -69,6 +68,9 @@ bool copyDurably(const QString& source, const QString& destination, QString* err
 }
 
 } // namespace
+
+const QStringList DataFileStore::JournalSuffixes
+    = {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
 
 DataFileStore::DataFileStore(const QString& dataFolder)
     : m_folder(QDir(dataFolder).absolutePath())

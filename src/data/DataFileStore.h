@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 // The data folder's database files: the data file qvo.dll, its generations qvo.dll.1 (newest) to qvo.dll.5
 // (oldest), the working folder @ with the decrypted working database, and whatever an interrupted run left.
@@ -11,6 +12,8 @@ class DataFileStore
 {
 public:
     static constexpr int GenerationCount = 5;
+    // SQLite's companions of a database file; a stale one must never be applied to another database.
+    static const QStringList JournalSuffixes;
     // The smallest SQLite database is one page of at least 512 bytes.
     static constexpr qint64 SmallestDatabase = 512;
 
